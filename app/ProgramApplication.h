@@ -9,6 +9,6 @@ public:
     // program that lives on in the tray when its last visible window closes.
     ProgramApplication();
 
-    // The name and version that the command line answers with.
+    // The application's name and version.
     static void describe();
 };

@@ -1,5 +1,8 @@
 #include "updater/UpdateError.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 UpdateError UpdateError::fileNotFound(const QString &name)
 {
     return {FileNotFound, QStringLiteral("File not found (%1)").arg(name)};
@@ -25,4 +28,15 @@ UpdateError UpdateError::noVersionTag(const QString &name)
 UpdateError UpdateError::accessFailed(const QString &name, const QString &reason)
 {
     return {PathAccess, QStringLiteral("Path/File access error (%1: %2)").arg(name, reason)};
+}
+
+UpdateError UpdateError::writeFailed(const QString &path, const QString &reason)
+{
+    const QFileInfo file(path);
+    UpdateError e = accessFailed(file.fileName(), reason);
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir() || !folder.isWritable())
+        e.description += QStringLiteral(". The program folder %1 must be writable")
+                             .arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+    return e;
 }

@@ -25,6 +25,9 @@ struct UpdateError
     static UpdateError noMarker(const QString &marker, const QString &name);
     static UpdateError noVersionTag(const QString &name);
     static UpdateError accessFailed(const QString &name, const QString &reason);
+    // A file of the program folder that could not be written: named, and when the folder itself
+    // is what refuses, so said.
+    static UpdateError writeFailed(const QString &path, const QString &reason);
 };
 
 // Fills *error when the caller asked for it; always false, so a step can `return failStep(...)`.

@@ -48,7 +48,7 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, UpdateError *
 {
     SafeFileWriter writer(path);
     if (!writer.write(bytes))
-        return failStep(error, UpdateError::accessFailed(QFileInfo(path).fileName(), writer.reason()));
+        return failStep(error, UpdateError::writeFailed(path, writer.reason()));
     return true;
 }
 

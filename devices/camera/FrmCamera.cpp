@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -287,7 +288,12 @@ bool FrmCamera::MostraImmagine(const QByteArray &body)
     // The snapshot server hands this file out: replaced whole or not at all.
     SafeFileWriter file(QDir(m_ctx.state.programFolder).filePath(QStringLiteral("temp.jpg")));
     if (!file.write(body)) {
-        errorPath(FileAccessError, QStringLiteral("Path/File access error: ") + file.reason());
+        QString text = QStringLiteral("Path/File access error: ") + file.errorMessage();
+        const QFileInfo folder(m_ctx.state.programFolder);
+        if (!folder.isDir() || !folder.isWritable())
+            text += QStringLiteral(". The program folder must be writable: the camera saves each picture there "
+                                   "as temp.jpg");
+        errorPath(FileAccessError, text);
         return false;
     }
     const QSize size(MotionState::PictureWidth, MotionState::PictureHeight);

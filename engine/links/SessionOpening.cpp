@@ -64,8 +64,7 @@ bool SessionOpening::open(const QString &sessionFrame)
         if (answered)
             return false;
         if (state.link.PasswordGateway.isEmpty()) {
-            QString text = state.lang.t(QStringLiteral("txtPwCon"));
-            text.replace(QLatin1String("\\ip"), GetLocalIP());
+            const QString text = withLocalIP(state.lang.t(QStringLiteral("txtPwCon")), GetLocalIP(socket));
             // The person is told where the password goes, not only that one is missing.
             const QString where = state.lang.t(QStringLiteral("PwWhere"), PasswordPlaceFallback);
             // The failure line and the status bar outlast the message: they say it too.

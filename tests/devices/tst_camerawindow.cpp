@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -144,6 +145,8 @@ private slots:
     void screenReaderNamesFromTheLanguage();
     void cameraButtonsSayShownAndFlagged();
     void unconfiguredCamerasTakeNoFocus();
+    void unwritableFolderNamesTheFile_data();
+    void unwritableFolderNamesTheFile();
 
 private:
     std::unique_ptr<CameraFixture> makeFixture(const LoopbackCertificate &c) { return std::make_unique<CameraFixture>(c); }
@@ -763,6 +766,48 @@ void TestCameraWindow::motionAfterSettling()
     // The settle phase began with the delay; the calm demo scene ends it.
     QTRY_VERIFY(!w->motion().Assestamento && w->motion().Fotogrammi > 0);
     w->StopMe();
+}
+
+void TestCameraWindow::unwritableFolderNamesTheFile_data()
+{
+    QTest::addColumn<bool>("readOnly");  // else a file stands where the program folder should be
+    QTest::newRow("read-only folder") << true;
+    QTest::newRow("a file where the folder should be") << false;
+}
+
+// A program folder the picture cannot be stored in: the message names temp.jpg and says what
+// the folder needs, and the loop ends as for any failure.
+void TestCameraWindow::unwritableFolderNamesTheFile()
+{
+    QFETCH(bool, readOnly);
+    f = makeFixture(m_gatewayCertificate);
+    f->timings.refresh = 60000;
+    const QString folder = f->folder.filePath(QStringLiteral("program"));
+    // Writable again whatever happens, so the temporary folder can be removed.
+    const auto restore = qScopeGuard([&folder] {
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    if (readOnly) {
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        if (QFileInfo(folder).isWritable())
+            QSKIP("This user writes in a read-only folder (root): the other row covers the message");
+    } else {
+        QVERIFY(f->folder.write(QStringLiteral("program"), "not a folder"));
+    }
+    f->state.programFolder = folder;
+    FrmCamera *w = f->open();
+    QSignalSpy ended(w, &FrmCamera::loopEnded);
+    f->click(QStringLiteral("Istart"));
+    QVERIFY(ended.wait(8000));
+    QCOMPARE(f->messages.shown.size(), 1);
+    const QString text = f->messages.shown.first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("75 - Path/File access error: ")
+                             + QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("temp.jpg"))) + QStringLiteral(": ")),
+             qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral(". The program folder must be writable: the camera saves each picture there as temp.jpg")),
+             qPrintable(text));
+    QVERIFY(!w->isRunning());
 }
 
 QTEST_MAIN(TestCameraWindow)

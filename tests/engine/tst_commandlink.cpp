@@ -1,7 +1,6 @@
 #include "engine/protocol/Frame.h"
 #include "engine/links/FrameReassembler.h"
 #include "engine/config/GatewaySettings.h"
-#include "engine/links/GetLocalIP.h"
 #include "support/LinkFixture.h"
 #include "engine/links/LinkGuard.h"
 #include "engine/links/LinkWait.h"
@@ -538,7 +537,8 @@ void TestCommandLink::nonceWithoutPassword()
     f.state.lang.text.insert(QStringLiteral("PwWhere"), where);
     f.gateway.setChallenge(QStringLiteral("603356072"), QStringLiteral("25280520"));
     QVERIFY(!f.commands.SendTCP(Light));
-    const QString ip = GetLocalIP();
+    // The address the gateway sees this computer at: the link's own, on loopback here.
+    const QString ip = QStringLiteral("127.0.0.1");
     // The message says where the password goes.
     QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Allow %1 on the gateway (%1)\n").arg(ip) + shown});
     QCOMPARE(f.messages.shown.first().icon, MessageBoxService::Icon::Warning);

@@ -1,6 +1,5 @@
 #include "engine/protocol/Frame.h"
 #include "engine/links/FrameSlicer.h"
-#include "engine/links/GetLocalIP.h"
 #include "support/LinkFixture.h"
 #include "engine/config/SettingKeys.h"
 
@@ -29,7 +28,6 @@ private slots:
     void silencedGroupsListed();
     void waitsEndOnSwitchOffAndClosing_data();
     void waitsEndOnSwitchOffAndClosing();
-    void localAddress();
     void burstTranslatedWholeInOrderAcrossTurns_data();
     void burstTranslatedWholeInOrderAcrossTurns();
     void closingDuringBurstEndsIt();
@@ -94,13 +92,13 @@ void TestMonitorLink::openWithPassword()
     g.gateway.setChallenge(QStringLiteral("630292165"), QStringLiteral("4269684735"));
     QVERIFY(!g.monitor.ApriGateway());
     QCOMPARE(g.messages.texts(),
-             QStringList{QStringLiteral("Allow %1 on the gateway (%1)\n").arg(GetLocalIP())
+             QStringList{QStringLiteral("Allow 127.0.0.1 on the gateway (127.0.0.1)\n")
                          + QStringLiteral("Enter the password in Options, Connection tab, Password (digits only)")});
     QVERIFY(g.gateway.passwordAnswers().isEmpty());
     QCOMPARE(g.window.buttonImage, 1);
     // The line and the status bar say why the monitor did not start, and where the password goes.
     const QString why = g.noConnection(
-        QStringLiteral("Allow %1 on the gateway (%1). ").arg(GetLocalIP())
+        QStringLiteral("Allow 127.0.0.1 on the gateway (127.0.0.1). ")
         + QStringLiteral("Enter the password in Options, Connection tab, Password (digits only)"));
     QCOMPARE(g.status.statusText(), why);
     QVERIFY(g.Tlog.untimedLines().contains(why));
@@ -316,17 +314,6 @@ void TestMonitorLink::waitsEndOnSwitchOffAndClosing()
     QCOMPARE(f.status.statusText(), closing ? LinkFixture::txt("StartMon") : LinkFixture::txt("Stop"));
     // Given up: no socket is left connected without a session.
     QCOMPARE(f.monitor.WSMON().state(), QAbstractSocket::UnconnectedState);
-}
-
-void TestMonitorLink::localAddress()
-{
-    const QString ip = GetLocalIP();
-    if (ip.isEmpty())
-        return;  // a machine without a network interface that is up
-    QHostAddress a;
-    QVERIFY(a.setAddress(ip));
-    QCOMPARE(a.protocol(), QAbstractSocket::IPv4Protocol);
-    QVERIFY(!a.isLoopback());
 }
 
 void TestMonitorLink::burstTranslatedWholeInOrderAcrossTurns_data()

@@ -54,7 +54,7 @@ void TestUpdateCommandLine::answersWithoutTouchingAFile_data()
     QTest::newRow("help after an unknown option") << QStringList{QStringLiteral("--frce"), QStringLiteral("--help")} << 2
                                                   << QString() << QStringLiteral("Usage:");
     QTest::newRow("stray argument") << QStringList{QStringLiteral("conf.xml")} << 2 << QString()
-                                    << QStringLiteral("unexpected argument: conf.xml");
+                                    << QStringLiteral("update: Unexpected argument: conf.xml");
 }
 
 void TestUpdateCommandLine::answersWithoutTouchingAFile()

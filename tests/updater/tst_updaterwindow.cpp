@@ -5,6 +5,7 @@
 #include "engine/protocol/Windows1252.h"
 
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QAccessible>
 #include <QtTest>
@@ -23,6 +24,8 @@ private slots:
     void fullDiskKeepsEveryFile_data();
     void fullDiskKeepsEveryFile();
     void barDrains();
+    void unsavedRunIsNeverCompleted_data();
+    void unsavedRunIsNeverCompleted();
 };
 
 namespace {
@@ -273,6 +276,56 @@ void TestUpdaterWindow::barDrains()
     form.Tbar_Timer();
     QCOMPARE(form.barWidthTwips(), 0);
     QVERIFY(!form.tbar().isActive());
+}
+
+void TestUpdaterWindow::unsavedRunIsNeverCompleted_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("folderRefuses");  // the hint about the program folder is due
+    QTest::newRow("read-only folder") << "read-only" << true;
+    QTest::newRow("a file where the folder should be") << "file" << true;
+    QTest::newRow("agg.log is a folder") << "agg.log folder" << false;
+}
+
+// Files that need nothing, and a log that cannot be saved: the run says why, names agg.log,
+// and is not reported as completed; the window stays open on the reason.
+void TestUpdaterWindow::unsavedRunIsNeverCompleted()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, folderRefuses);
+    TestFolder base;
+    const QString folder = base.filePath(QStringLiteral("program"));
+    // Writable again whatever happens, so the temporary folder can be removed.
+    const auto restore = qScopeGuard([&folder] {
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    if (where == QLatin1String("file")) {
+        QVERIFY(base.write(QStringLiteral("program"), "not a folder"));
+    } else {
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(base.write(QStringLiteral("program/italian.lng"), languageFile("1.0.4", "spento")));
+        QVERIFY(base.write(QStringLiteral("program/english.lng"), languageFile("1.0.4", "off")));
+        QVERIFY(base.write(QStringLiteral("program/conf.xml"), confFile("1.0.4")));
+        if (where == QLatin1String("agg.log folder"))
+            QVERIFY(QDir(folder).mkdir(QStringLiteral("agg.log")));
+        else
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        if (where == QLatin1String("read-only") && QFileInfo(folder).isWritable())
+            QSKIP("This user writes in a read-only folder (root): the other rows cover the message");
+    }
+    RecordingMessageBox boxes;
+    boxes.answerYes = true;
+    Form1 form(folder, boxes);
+    form.Tagg_Timer();
+
+    const QString log = form.logText();
+    QVERIFY2(!log.contains(QStringLiteral("completato")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("ERRORE\r\n75 Path/File access error (agg.log: ")), qPrintable(log));
+    const QString hint = QStringLiteral(". The program folder %1 must be writable\r\n").arg(QDir::toNativeSeparators(folder));
+    QCOMPARE(log.endsWith(hint), folderRefuses);
+    QVERIFY(!form.texit().isActive());
+    QVERIFY(form.barWidthTwips() < Form1::BarFullTwips);
+    QVERIFY(!QFileInfo(QDir(folder).filePath(QStringLiteral("agg.log"))).isFile());
 }
 
 QTEST_MAIN(TestUpdaterWindow)

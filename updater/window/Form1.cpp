@@ -166,12 +166,18 @@ void Form1::EseguiAggiornamento()
         return;
     }
 
+    // A run is complete once its log is saved with the line that says so: a folder that takes
+    // no file shows the reason instead, and the window stays open on it.
+    const QString completed = Crlf + QStringLiteral("Aggiornamento completato.") + Crlf;
+    UpdateError saving;
+    if (!writeLog(m_log.text() + completed, &saving)) {
+        logFailure(saving.text());
+        return;
+    }
     setBarWidth(BarFullTwips);
-    m_log.append(Crlf + QStringLiteral("Aggiornamento completato.") + Crlf);
+    m_log.append(completed);
     Tbar.start();
     Texit.start(5000);
-    if (!saveLog())
-        Texit.stop(); // leave the reason on screen
 }
 
 void Form1::logFailure(const QString &error)
@@ -179,11 +185,16 @@ void Form1::logFailure(const QString &error)
     m_log.append(Crlf + QStringLiteral("ERRORE") + Crlf + error + Crlf);
 }
 
+bool Form1::writeLog(const QString &text, UpdateError *error) const
+{
+    return UpdaterFiles::writeAtomically(QDir(m_folder).filePath(QStringLiteral("agg.log")),
+                                         Windows1252::encode(text + Crlf), error);
+}
+
 bool Form1::saveLog()
 {
     UpdateError error;
-    if (UpdaterFiles::writeAtomically(QDir(m_folder).filePath(QStringLiteral("agg.log")),
-                                      Windows1252::encode(m_log.text() + Crlf), &error))
+    if (writeLog(m_log.text(), &error))
         return true;
     logFailure(error.text());
     return false;

@@ -10,6 +10,7 @@ class QFrame;
 class QLabel;
 class QPlainTextEdit;
 struct LanguageLayout;
+struct UpdateError;
 
 // The update window: half a second after it opens it brings the language files and conf.xml
 // of its program folder up to date once, shows the log and the progress, saves the log as
@@ -66,6 +67,7 @@ private:
     void logFailure(const QString &error);
     // agg.log with the log's text; a failure is added to the log on screen.
     bool saveLog();
+    bool writeLog(const QString &text, UpdateError *error) const;
     int twipsToPixels(int twips) const;
 
     QString m_folder;
