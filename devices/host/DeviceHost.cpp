@@ -4,6 +4,7 @@
 #include "devices/host/MeterDisplay.h"
 #include "devices/host/ProbeDisplay.h"
 #include "devices/host/RefreshableWindow.h"
+#include "devices/host/Unloading.h"
 #include "shell/services/TopLevelWindows.h"
 #include "engine/model/WindowNames.h"
 
@@ -23,7 +24,11 @@ DeviceHost::~DeviceHost()
 
 void DeviceHost::addWindow(const QString &name, Factory create) { m_factories.insert(name, std::move(create)); }
 
-QWidget *DeviceHost::window(const QString &name) const { return m_loaded.value(name).data(); }
+QWidget *DeviceHost::window(const QString &name) const
+{
+    QWidget *w = m_loaded.value(name).data();
+    return w && !Unloading::isUnloading(w) ? w : nullptr;
+}
 
 bool DeviceHost::provides(const QString &name) const
 {

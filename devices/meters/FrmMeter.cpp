@@ -7,6 +7,7 @@
 #include "devices/host/PictureBox.h"
 #include "engine/config/ProgramSettings.h"
 #include "devices/host/SavedPosition.h"
+#include "devices/host/Unloading.h"
 #include "shell/snapping/SnapDrag.h"
 #include "shell/snapping/Snapping.h"
 #include "shell/services/WindowUtils.h"
@@ -230,7 +231,7 @@ void FrmMeter::closeEvent(QCloseEvent *event)
     m_tcol->stop();
     m_tagg->stop();
     event->accept();
-    deleteLater();
+    Unloading::begin(this);
 }
 
 void FrmMeter::paintEvent(QPaintEvent *)

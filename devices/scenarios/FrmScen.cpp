@@ -6,6 +6,7 @@
 #include "engine/protocol/NumberConversions.h"
 #include "devices/host/PictureBox.h"
 #include "devices/host/SavedPosition.h"
+#include "devices/host/Unloading.h"
 #include "shell/snapping/SnapDrag.h"
 #include "engine/model/WindowNames.h"
 #include "shell/services/WindowUtils.h"
@@ -286,17 +287,18 @@ void FrmScen::MostraMenu()
     exit->setData(1);
     menu->setDefaultAction(exit);
     connect(menu, &QMenu::triggered, this, [this](QAction *chosen) {
-        if (chosen->data().toInt() == 1) {
+        if (chosen->data().toInt() == 1)
             close();
-            deleteLater();
-        }
     });
     // Not exec(): nothing waits on the menu, so the panel's timer and sends keep running.
     menu->popup(QCursor::pos());
 }
 
+// Every close unloads the panel, from its menu, the toolbar or the window manager.
 void FrmScen::closeEvent(QCloseEvent *event)
 {
     SavedPosition::save(this, m_context.settings, WindowNames::FrmScen);
-    QWidget::closeEvent(event);
+    m_tcur.stop();
+    event->accept();
+    Unloading::begin(this);
 }

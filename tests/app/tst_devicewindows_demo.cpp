@@ -9,15 +9,19 @@
 #include "devices/host/LampShape.h"
 #include "devices/host/PictureBox.h"
 #include "ProgramFixture.h"
+#include "support/WindowManagerClose.h"
 #include "engine/config/SettingKeys.h"
+#include "shell/services/WindowUtils.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QtTest>
+#include <cmath>
 
 // The device windows opened from the main window's toolbar, on the program's own wiring,
 // the shipped conf.xml and the demo gateway's installation on loopback.
@@ -35,6 +39,22 @@ struct DemoProgram : ProgramFixture
 
 QString labelText(const QWidget *w, const QString &name) { return w->findChild<QLabel *>(name)->text(); }
 int picture(const QWidget *w, const QString &name) { return w->findChild<PictureBox *>(name)->picture(); }
+
+// The toolbar button or entry that opens (or closes) the window of that name.
+void press(DemoProgram &p, const QString &name)
+{
+    if (name == WindowNames::FrmAux)
+        p.window.barra_ButtonClick(5);
+    else if (name == WindowNames::FrmCamera)
+        p.window.barra_ButtonClick(7);
+    else if (name == WindowNames::FrmVolt)
+        p.window.barra_ButtonMenuClick(8, 1);
+    else if (name == WindowNames::FrmScen)
+        p.window.barra_ButtonClick(9);
+    else if (name == WindowNames::FrmAI)
+        p.window.Command1_Click();
+}
+
 } // namespace
 
 class TestDeviceWindowsDemo : public QObject
@@ -47,6 +67,9 @@ private slots:
     void scenarioPanelRunsOnTheGateway();
     void windowTitlesNameTheWindows_data();
     void windowTitlesNameTheWindows();
+    void windowManagerCloseIsAClose_data();
+    void windowManagerCloseIsAClose();
+    void probesClosedByTheWindowManager();
 };
 
 void TestDeviceWindowsDemo::windowsShowLiveValues()
@@ -178,6 +201,90 @@ void TestDeviceWindowsDemo::windowTitlesNameTheWindows()
     w = p.services.devices.window(window);
     QVERIFY(w && w->isVisible());
     QCOMPARE(w->windowTitle(), english);
+}
+
+// Alt+F4 or a window switcher's close is a close: the window unloads (the aux and alarm
+// windows are hidden, as their own close does), its place is saved, its entry unticked, and
+// one press of its button opens it again.
+void TestDeviceWindowsDemo::windowManagerCloseIsAClose_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<int>("entry"); // -1: no window menu entry
+    QTest::addColumn<bool>("kept"); // hidden, not unloaded
+    QTest::newRow("scenario panel") << WindowNames::FrmScen << "FrmScen" << -1 << false;
+    QTest::newRow("voltmeter") << WindowNames::FrmVolt << "FrmVolt" << int(MainMenus::Entry::Volt) << false;
+    QTest::newRow("camera") << WindowNames::FrmCamera << "FrmCamera" << int(MainMenus::Entry::Camera) << false;
+    QTest::newRow("aux channels") << WindowNames::FrmAux << "FrmAux" << int(MainMenus::Entry::Aux) << true;
+    QTest::newRow("alarm") << WindowNames::FrmAI << "FrmAi" << int(MainMenus::Entry::Alarm) << true;
+}
+
+void TestDeviceWindowsDemo::windowManagerCloseIsAClose()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, section);
+    QFETCH(int, entry);
+    QFETCH(bool, kept);
+    DemoProgram p;
+    p.start();
+    press(p, window);
+    QPointer<QWidget> first = p.services.devices.window(window);
+    QVERIFY(first && first->isVisible());
+    if (entry >= 0)
+        QVERIFY(p.window.menus().isTicked(MainMenus::Entry(entry)));
+    first->move(first->x() + 7, first->y() + 5);
+    const QPoint left = first->pos();
+
+    QCOMPARE(closeAsWindowManager(first), !kept);
+    QVERIFY(!first->isVisible());
+    QCOMPARE(p.services.devices.isLoaded(window), kept);
+    if (entry >= 0)
+        QVERIFY(!p.window.menus().isTicked(MainMenus::Entry(entry)));
+    QCOMPARE(p.settings.read(section, SettingKeys::PosX, QString()),
+             QString::number(std::lround(left.x() * WindowUtils::twipsPerPixelX())));
+
+    press(p, window);
+    QWidget *again = p.services.devices.window(window);
+    QVERIFY(again && again->isVisible());
+    QCOMPARE(again == first, kept);
+    QCOMPARE(again->pos(), left);
+    if (entry >= 0)
+        QVERIFY(p.window.menus().isTicked(MainMenus::Entry(entry)));
+    if (!kept)
+        QTRY_VERIFY(first.isNull());
+}
+
+// Closed by the window manager, the probe windows leave the open list: the translator no
+// longer finds them and one press of the probe button opens them again.
+void TestDeviceWindowsDemo::probesClosedByTheWindowManager()
+{
+    DemoProgram p;
+    p.start();
+    const ShellOptions &shared = p.window.shellOptions();
+    p.window.barra_ButtonClick(6);
+    QCOMPARE(shared.SondeAperte, QStringLiteral("1,2"));
+    QPointer<QWidget> zone1 = shared.FinestreSonda[1].data();
+    QPointer<QWidget> zone2 = shared.FinestreSonda[2].data();
+    QVERIFY(zone1 && zone2);
+    QVERIFY(p.services.devices.probeOpen(1));
+
+    QVERIFY(closeAsWindowManager(zone1));
+    QCOMPARE(shared.SondeAperte, QStringLiteral("2"));
+    QVERIFY(!p.services.devices.probeOpen(1));
+    QVERIFY(p.window.menus().isTicked(MainMenus::Entry::Probe));
+    QVERIFY(closeAsWindowManager(zone2));
+    QVERIFY(shared.SondeAperte.isEmpty());
+    QVERIFY(!p.window.menus().isTicked(MainMenus::Entry::Probe));
+    QTRY_VERIFY(zone1.isNull() && zone2.isNull());
+
+    p.window.barra_ButtonClick(6);
+    QCOMPARE(shared.SondeAperte, QStringLiteral("1,2"));
+    for (int zone : {1, 2}) {
+        const QWidget *w = shared.FinestreSonda[size_t(zone)].data();
+        QVERIFY(w && w->isVisible());
+        QVERIFY(p.services.devices.probeOpen(zone));
+    }
+    QVERIFY(p.window.menus().isTicked(MainMenus::Entry::Probe));
 }
 
 QTEST_MAIN(TestDeviceWindowsDemo)
