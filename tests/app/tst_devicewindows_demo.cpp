@@ -55,6 +55,16 @@ void press(DemoProgram &p, const QString &name)
         p.window.Command1_Click();
 }
 
+bool switchLanguage(DemoProgram &p, const QString &language)
+{
+    for (int index = 0; !p.window.menus().languageAt(index).isEmpty(); ++index) {
+        if (p.window.menus().languageAt(index) == language) {
+            p.window.mSetLingua_Click(index);
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 class TestDeviceWindowsDemo : public QObject
@@ -70,6 +80,8 @@ private slots:
     void windowManagerCloseIsAClose_data();
     void windowManagerCloseIsAClose();
     void probesClosedByTheWindowManager();
+    void languageSwitchRetextsWindows_data();
+    void languageSwitchRetextsWindows();
 };
 
 void TestDeviceWindowsDemo::windowsShowLiveValues()
@@ -193,10 +205,7 @@ void TestDeviceWindowsDemo::windowTitlesNameTheWindows()
     open();
     if (p.services.devices.isLoaded(window))
         p.services.devices.unload(window);
-    int index = 0;
-    while (p.window.menus().languageAt(index) != QLatin1String("english"))
-        QVERIFY(!p.window.menus().languageAt(++index).isEmpty());
-    p.window.mSetLingua_Click(index);
+    QVERIFY(switchLanguage(p, QStringLiteral("english")));
     open();
     w = p.services.devices.window(window);
     QVERIFY(w && w->isVisible());
@@ -285,6 +294,60 @@ void TestDeviceWindowsDemo::probesClosedByTheWindowManager()
         QVERIFY(p.services.devices.probeOpen(zone));
     }
     QVERIFY(p.window.menus().isTicked(MainMenus::Entry::Probe));
+}
+
+// Tools > Language reloads every text: each device window, open or kept hidden, takes the
+// new language at once, and a hidden one shows it when opened again.
+void TestDeviceWindowsDemo::languageSwitchRetextsWindows_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control"); // empty: the window's title
+    QTest::addColumn<QString>("italian");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("camera title") << WindowNames::FrmCamera << "" << "Telecamere" << "Cameras" << false;
+    QTest::newRow("camera caption") << WindowNames::FrmCamera << "Lb0" << "Luminosità" << "Brightness" << false;
+    QTest::newRow("voltmeter title") << WindowNames::FrmVolt << "" << "Voltmetro" << "Voltmeter" << false;
+    QTest::newRow("scenario panel title") << WindowNames::FrmScen << "" << "Scenari" << "Scenarios" << false;
+    QTest::newRow("aux check box") << WindowNames::FrmAux << "Contop" << "Sempre in primo piano" << "Always on top"
+                                   << false;
+    QTest::newRow("aux check box, hidden") << WindowNames::FrmAux << "Contop" << "Sempre in primo piano"
+                                           << "Always on top" << true;
+    QTest::newRow("alarm zone") << WindowNames::FrmAI << "Lz3" << "Zona 3" << "Zone 3" << false;
+    QTest::newRow("alarm heading, hidden") << WindowNames::FrmAI << "Lcentrale" << "Centrale" << "Control unit"
+                                           << true;
+    QTest::newRow("alarm zone, hidden") << WindowNames::FrmAI << "Lz0" << "Zona 0" << "Zone 0" << true;
+}
+
+void TestDeviceWindowsDemo::languageSwitchRetextsWindows()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, italian);
+    QFETCH(QString, english);
+    QFETCH(bool, hidden);
+    DemoProgram p;
+    p.start();
+    const auto shown = [&p, &window, &control] {
+        const QWidget *w = p.services.devices.window(window);
+        if (!w)
+            return QStringLiteral("(not loaded)");
+        return control.isEmpty() ? w->windowTitle() : w->findChild<QWidget *>(control)->property("text").toString();
+    };
+    press(p, window);
+    QCOMPARE(shown(), italian);
+    if (hidden) {
+        QVERIFY(!closeAsWindowManager(p.services.devices.window(window)));
+        QVERIFY(!p.services.devices.isVisible(window));
+    }
+
+    QVERIFY(switchLanguage(p, QStringLiteral("english")));
+    QCOMPARE(shown(), english);
+    if (hidden) {
+        press(p, window);
+        QVERIFY(p.services.devices.isVisible(window));
+        QCOMPARE(shown(), english);
+    }
 }
 
 QTEST_MAIN(TestDeviceWindowsDemo)
