@@ -91,7 +91,6 @@ FrmAI::FrmAI(DeviceContext context, QWidget *parent)
     static const bool registered = (registerAlarmResources(), true);
     Q_UNUSED(registered);
     setObjectName(WindowNames::FrmAI);
-    setWindowTitle(QStringLiteral("ANTIFURTO"));
     setFixedSize(232, 196);
     m_background = new QSvgRenderer(QStringLiteral(":/ombrix/alarm/background.svg"), this);
 
@@ -133,6 +132,9 @@ FrmAI::FrmAI(DeviceContext context, QWidget *parent)
 void FrmAI::applyTexts()
 {
     const LanguageTexts &lang = m_ctx.state.lang;
+    // Titled in capitals by the alarm group's name: "ANTIFURTO" in Italian, as designed.
+    const QString group = lang.NomiWho[4].trimmed();
+    setWindowTitle(group.isEmpty() ? QStringLiteral("ANTIFURTO") : group.toUpper());
     setAccessibleName(lang.NomiWho[4]);
     // The captions of the language file; an older file without them gets the built-in
     // English ones, as every other built-in text is, and the zones the window's own.

@@ -314,6 +314,7 @@ void TestDeviceWindowsDemo::languageSwitchRetextsWindows_data()
     QTest::newRow("aux check box, hidden") << WindowNames::FrmAux << "Contop" << "Sempre in primo piano"
                                            << "Always on top" << true;
     QTest::newRow("alarm zone") << WindowNames::FrmAI << "Lz3" << "Zona 3" << "Zone 3" << false;
+    QTest::newRow("alarm title, hidden") << WindowNames::FrmAI << "" << "ANTIFURTO" << "BURGLAR ALARM" << true;
     QTest::newRow("alarm heading, hidden") << WindowNames::FrmAI << "Lcentrale" << "Centrale" << "Control unit"
                                            << true;
     QTest::newRow("alarm zone, hidden") << WindowNames::FrmAI << "Lz0" << "Zona 0" << "Zone 0" << true;
