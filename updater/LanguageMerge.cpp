@@ -42,6 +42,8 @@ const LanguageLayout &LanguageLayout::italian()
             {QStringLiteral("text"), QStringLiteral("AlArmed"), QStringLiteral("Inserimento")},
             {QStringLiteral("text"), QStringLiteral("AlBattery"), QStringLiteral("Batteria")},
             {QStringLiteral("text"), QStringLiteral("AlMains"), QStringLiteral("Rete")},
+            {QStringLiteral("text"), QStringLiteral("AlZones"), QStringLiteral("Zone")},
+            {QStringLiteral("text"), QStringLiteral("AlZone"), QStringLiteral("Zona")},
         },
     };
     return layout;
@@ -77,6 +79,8 @@ const LanguageLayout &LanguageLayout::english()
             {QStringLiteral("text"), QStringLiteral("AlArmed"), QStringLiteral("Armed")},
             {QStringLiteral("text"), QStringLiteral("AlBattery"), QStringLiteral("Battery")},
             {QStringLiteral("text"), QStringLiteral("AlMains"), QStringLiteral("Mains")},
+            {QStringLiteral("text"), QStringLiteral("AlZones"), QStringLiteral("Zones")},
+            {QStringLiteral("text"), QStringLiteral("AlZone"), QStringLiteral("Zone")},
         },
     };
     return layout;

@@ -42,9 +42,10 @@ const QColor ZoneQuiet(128, 128, 128);
 // Zone 0 is labelled but never reported; its lamp keeps the colour it was drawn with.
 const QColor ZoneUnused(72, 78, 86);
 
-QLabel *heading(QWidget *parent, const QString &text, const QRect &at)
+QLabel *heading(QWidget *parent, const char *name, const QRect &at)
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
     QFont f(QStringLiteral("Arial Narrow"));
     f.setBold(true);
     f.setPixelSize(13);
@@ -54,14 +55,18 @@ QLabel *heading(QWidget *parent, const QString &text, const QRect &at)
     return l;
 }
 
-PictureBox *icon(QWidget *parent, const char *name, const QString &tip, const QPoint &at)
+PictureBox *icon(QWidget *parent, const char *name, const QPoint &at)
 {
     auto *b = new PictureBox(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(QRect(at, QSize(IconPx, IconPx)));
-    b->setToolTip(tip);
-    b->setAccessibleName(tip);
     return b;
+}
+
+void nameIcon(PictureBox *icon, const QString &tip)
+{
+    icon->setToolTip(tip);
+    icon->setAccessibleName(tip);
 }
 
 // The log's sentence for a reported state, read as the state of its picture: the change that
@@ -86,23 +91,15 @@ FrmAI::FrmAI(DeviceContext context, QWidget *parent)
     static const bool registered = (registerAlarmResources(), true);
     Q_UNUSED(registered);
     setObjectName(WindowNames::FrmAI);
-    setWindowTitle(QStringLiteral("ANTIFURTO"));
-    setAccessibleName(m_ctx.state.lang.NomiWho[4]);
     setFixedSize(232, 196);
     m_background = new QSvgRenderer(QStringLiteral(":/ombrix/alarm/background.svg"), this);
 
-    // The captions of the language file; an older file without them gets the built-in
-    // English ones, as every other built-in text is.
-    const auto caption = [this](const char *key, const QString &builtIn) {
-        return m_ctx.state.lang.t(QString::fromLatin1(key), builtIn);
-    };
-    const QString unit = caption("AlUnit", QStringLiteral("Control unit"));
-    heading(this, unit, QRect(16, 10, 90, 18))->setObjectName(QStringLiteral("Lcentrale"));
-    heading(this, QStringLiteral("Zone"), QRect(130, 10, 90, 18));
-    m_istat = icon(this, "Istat", unit, QPoint(18, 40));
-    m_ilock = icon(this, "Ilock", caption("AlArmed", QStringLiteral("Armed")), QPoint(62, 40));
-    m_ibatt = icon(this, "Ibatt", caption("AlBattery", QStringLiteral("Battery")), QPoint(18, 84));
-    m_ipow = icon(this, "Ipow", caption("AlMains", QStringLiteral("Mains")), QPoint(62, 84));
+    m_lcentrale = heading(this, "Lcentrale", QRect(16, 10, 90, 18));
+    m_lzone = heading(this, "Lzone", QRect(130, 10, 90, 18));
+    m_istat = icon(this, "Istat", QPoint(18, 40));
+    m_ilock = icon(this, "Ilock", QPoint(62, 40));
+    m_ibatt = icon(this, "Ibatt", QPoint(18, 84));
+    m_ipow = icon(this, "Ipow", QPoint(62, 84));
     // Drawn as for a control unit that has not reported anything yet.
     setPicture(m_istat, 2);
     setPicture(m_ilock, 5);
@@ -119,9 +116,8 @@ FrmAI::FrmAI(DeviceContext context, QWidget *parent)
         label->setObjectName(QStringLiteral("Lz%1").arg(z));
         label->setGeometry(152, top, 70, 14);
         label->setStyleSheet(QStringLiteral("color: white;"));
-        label->setText(QStringLiteral("Zona ") + QString::number(z));
-        lamp->setAccessibleName(label->text());
         m_szone[size_t(z)] = lamp;
+        m_lz[size_t(z)] = label;
     }
 
     connect(m_follow, &QTimer::timeout, this, &FrmAI::AggiornaAllarme);
@@ -129,6 +125,35 @@ FrmAI::FrmAI(DeviceContext context, QWidget *parent)
 
     // Form_Load
     SavedPosition::restore(this, m_ctx.settings, Section);
+    // The zones' captions, then the painting.
+    applyTexts();
+}
+
+void FrmAI::applyTexts()
+{
+    const LanguageTexts &lang = m_ctx.state.lang;
+    // Titled in capitals by the alarm group's name: "ANTIFURTO" in Italian, as designed.
+    const QString group = lang.NomiWho[4].trimmed();
+    setWindowTitle(group.isEmpty() ? QStringLiteral("ANTIFURTO") : group.toUpper());
+    setAccessibleName(lang.NomiWho[4]);
+    // The captions of the language file; an older file without them gets the built-in
+    // English ones, as every other built-in text is, and the zones the window's own.
+    const auto caption = [&lang](const char *key, const QString &builtIn) {
+        return lang.t(QString::fromLatin1(key), builtIn);
+    };
+    const QString unit = caption("AlUnit", QStringLiteral("Control unit"));
+    m_lcentrale->setText(unit);
+    m_lzone->setText(caption("AlZones", QStringLiteral("Zone")));
+    nameIcon(m_istat, unit);
+    nameIcon(m_ilock, caption("AlArmed", QStringLiteral("Armed")));
+    nameIcon(m_ibatt, caption("AlBattery", QStringLiteral("Battery")));
+    nameIcon(m_ipow, caption("AlMains", QStringLiteral("Mains")));
+    const QString zone = caption("AlZone", QStringLiteral("Zona"));
+    for (int z = 0; z < ZoneRows; ++z) {
+        m_lz[size_t(z)]->setText(zone + QLatin1Char(' ') + QString::number(z));
+        m_szone[size_t(z)]->setAccessibleName(m_lz[size_t(z)]->text());
+    }
+    // The states a screen reader says are sentences of the language file too.
     AggiornaAllarme();
 }
 

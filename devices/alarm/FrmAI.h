@@ -2,6 +2,7 @@
 
 #include "devices/host/DeviceContext.h"
 #include "devices/host/RefreshableWindow.h"
+#include "devices/host/TextedWindow.h"
 
 #include <QWidget>
 #include <array>
@@ -14,7 +15,7 @@ class QTimer;
 
 // The burglar-alarm control unit at a glance: system, engagement, battery and mains, and the
 // zone lamps. It only shows; it follows the shared alarm state while it is open.
-class FrmAI : public QWidget, public RefreshableWindow
+class FrmAI : public QWidget, public RefreshableWindow, public TextedWindow
 {
 public:
     static constexpr int ZoneRows = 9;
@@ -26,6 +27,9 @@ public:
     void AggiornaAllarme();
     void refreshFromState() override { AggiornaAllarme(); }
     QTimer *follower() const { return m_follow; }
+    // The headings, the zones' captions, the icons' tool tips and the names a screen reader
+    // says, in the language in use.
+    void applyTexts() override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -42,6 +46,9 @@ private:
     PictureBox *m_ibatt;
     PictureBox *m_ipow;
     std::array<LampShape *, ZoneRows> m_szone{};
+    std::array<QLabel *, ZoneRows> m_lz{};
+    QLabel *m_lcentrale;
+    QLabel *m_lzone;
     QSvgRenderer *m_background;
     QTimer *m_follow;
 };

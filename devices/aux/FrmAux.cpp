@@ -48,7 +48,6 @@ FrmAux::FrmAux(DeviceContext context, QWidget *parent)
     Q_UNUSED(registered);
     setObjectName(WindowNames::FrmAux);
     setWindowTitle(QStringLiteral("AUX"));
-    setAccessibleName(m_ctx.state.lang.menu.value(QStringLiteral("waux")));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(128, 128, 128));
@@ -100,8 +99,6 @@ FrmAux::FrmAux(DeviceContext context, QWidget *parent)
 
     m_contop->setObjectName(QStringLiteral("Contop"));
     m_contop->setStyleSheet(QStringLiteral("color: white;"));
-    const QString ontop = m_ctx.state.lang.t(QStringLiteral("ontop"));
-    m_contop->setText(ontop.isEmpty() ? QStringLiteral("Always on top") : ontop);
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(MarginPx, 10, MarginPx, 8);
     box->addLayout(rows);
@@ -110,6 +107,7 @@ FrmAux::FrmAux(DeviceContext context, QWidget *parent)
     setFixedSize(width, int(5010 / ty));
 
     // Form_Load
+    applyTexts();
     const bool onTop = m_ctx.settings.readInt(Section, QStringLiteral("ontop"), 0) == 1;
     m_contop->setChecked(onTop);
     setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
@@ -131,13 +129,29 @@ void FrmAux::Aggiorna()
         QPushButton *number = m_laux[size_t(i)];
         m_imgAux[size_t(i)]->setPicture(on ? 1 : 0, on ? LampOn : LampOff);
         m_imgAux[size_t(i)]->setAccessibleName(number->accessibleName());
-        // Its state, as the log would say it.
-        number->setAccessibleDescription(
-            QString(m_ctx.state.lang.aux.value(on ? 1 : 0)).replace(QStringLiteral("\\n"), number->accessibleName()));
+        describe(i, on);
         number->setProperty("on", on);
         number->style()->unpolish(number);
         number->style()->polish(number);
     }
+}
+
+void FrmAux::applyTexts()
+{
+    setAccessibleName(m_ctx.state.lang.menu.value(QStringLiteral("waux")));
+    const QString ontop = m_ctx.state.lang.t(QStringLiteral("ontop"));
+    m_contop->setText(ontop.isEmpty() ? QStringLiteral("Always on top") : ontop);
+    for (int i = 0; i < Channels; ++i)
+        if (m_shown[size_t(i)])
+            describe(i, *m_shown[size_t(i)]);
+}
+
+// A channel's state, as the log would say it.
+void FrmAux::describe(int index, bool on)
+{
+    QPushButton *number = m_laux[size_t(index)];
+    number->setAccessibleDescription(
+        QString(m_ctx.state.lang.aux.value(on ? 1 : 0)).replace(QStringLiteral("\\n"), number->accessibleName()));
 }
 
 void FrmAux::Laux_Click(int index)

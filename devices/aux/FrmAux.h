@@ -2,6 +2,7 @@
 
 #include "devices/host/DeviceContext.h"
 #include "devices/host/RefreshableWindow.h"
+#include "devices/host/TextedWindow.h"
 
 #include <QWidget>
 #include <array>
@@ -15,7 +16,7 @@ class QPushButton;
 // The fifteen auxiliary channels as lamps with their numbers and names; a click on a number
 // switches the channel. It paints the shared channel state and changes it only once the
 // gateway has acknowledged a switch.
-class FrmAux : public QWidget, public RefreshableWindow
+class FrmAux : public QWidget, public RefreshableWindow, public TextedWindow
 {
 public:
     static constexpr int Channels = 15;
@@ -26,12 +27,15 @@ public:
     void Aggiorna();
     void refreshFromState() override { Aggiorna(); }
     void Laux_Click(int index);
+    // The check box, and the names a screen reader says, in the language in use.
+    void applyTexts() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void Contop_Click();
+    void describe(int index, bool on);
 
     DeviceContext m_ctx;
     std::array<PictureBox *, Channels> m_imgAux{};

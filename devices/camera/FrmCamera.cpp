@@ -13,6 +13,7 @@
 #include "engine/config/ProgramSettings.h"
 #include "engine/config/SafeFileWriter.h"
 #include "devices/host/SavedPosition.h"
+#include "devices/host/Unloading.h"
 #include "engine/config/SettingKeys.h"
 #include "shell/snapping/SnapDrag.h"
 #include "shell/snapping/Snapping.h"
@@ -463,6 +464,7 @@ void FrmCamera::closeEvent(QCloseEvent *event)
 {
     Form_Unload();
     event->accept();
+    Unloading::begin(this);
 }
 
 void FrmCamera::Form_Unload()

@@ -5,6 +5,7 @@
 #include "devices/camera/CameraTimings.h"
 #include "devices/camera/MotionState.h"
 #include "devices/camera/PictureFetcher.h"
+#include "devices/host/TextedWindow.h"
 
 #include <QTimer>
 #include <QUrl>
@@ -21,7 +22,7 @@ class QToolButton;
 // on, fetches its pictures from the gateway one after the other, shows and stores each one,
 // looks for movement when asked, adjusts the picture and cycles through flagged cameras.
 // The picture loop is driven by the event loop: each picture handled sends the next request.
-class FrmCamera : public QWidget
+class FrmCamera : public QWidget, public TextedWindow
 {
     Q_OBJECT
 
@@ -55,6 +56,9 @@ public:
     void Trefresh_Timer();
     void Tready_Timer();
 
+    // The title, captions, tool tips and the names a screen reader says, in the language in use.
+    void applyTexts() override;
+
     bool isRunning() const { return m_inCorso; }
     bool isEnlarged() const { return m_enlarged; }
     bool isCycling() const { return m_ciclo; }
@@ -80,7 +84,6 @@ private:
     void buildCameraRow();
     void buildAdjustments();
     void buildAdjustmentPair(QFrame *frame, int i);
-    void applyTexts();
     void Form_Load();
     void Form_Unload();
     void requestPicture();

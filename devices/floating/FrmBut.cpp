@@ -196,14 +196,16 @@ void FrmBut::mouseDoubleClickEvent(QMouseEvent *)
 {
     m_noClick = true;
     close();
-    deleteLater();
 }
 
+// Every close unloads the button, a double click or the window manager's.
 void FrmBut::closeEvent(QCloseEvent *event)
 {
+    m_tmPop.stop();
     m_popup.unload();
     SavedPosition::save(this, m_settings, WindowNames::FrmBut + QString::number(m_indice));
     Snapping::UndockForm(this);
     m_undocked = true;
-    QWidget::closeEvent(event);
+    event->accept();
+    deleteLater();
 }

@@ -3,6 +3,7 @@
 #include "devices/host/PictureBox.h"
 #include "shell/services/WindowUtils.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <cmath>
@@ -59,8 +60,11 @@ bool FrmPerc::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void FrmPerc::Lsel_Click()
+void FrmPerc::Lsel_Click() { close(); }
+
+// Closed by a choice or by the window manager, the pop-up unloads; the next long press loads it.
+void FrmPerc::closeEvent(QCloseEvent *event)
 {
-    close();
+    event->accept();
     deleteLater();
 }

@@ -4,6 +4,8 @@
 #include "devices/host/MeterDisplay.h"
 #include "devices/host/ProbeDisplay.h"
 #include "devices/host/RefreshableWindow.h"
+#include "devices/host/TextedWindow.h"
+#include "devices/host/Unloading.h"
 #include "shell/services/TopLevelWindows.h"
 #include "engine/model/WindowNames.h"
 
@@ -23,7 +25,11 @@ DeviceHost::~DeviceHost()
 
 void DeviceHost::addWindow(const QString &name, Factory create) { m_factories.insert(name, std::move(create)); }
 
-QWidget *DeviceHost::window(const QString &name) const { return m_loaded.value(name).data(); }
+QWidget *DeviceHost::window(const QString &name) const
+{
+    QWidget *w = m_loaded.value(name).data();
+    return w && !Unloading::isUnloading(w) ? w : nullptr;
+}
 
 bool DeviceHost::provides(const QString &name) const
 {
@@ -112,6 +118,16 @@ void DeviceHost::pZona(QWidget *probe, int zone)
 {
     if (auto *p = dynamic_cast<ProbeDisplay *>(probe))
         p->pZona(zone);
+}
+
+void DeviceHost::applyTexts()
+{
+    for (const QPointer<QWidget> &w : std::as_const(m_loaded))
+        if (auto *texted = dynamic_cast<TextedWindow *>(w.data()))
+            texted->applyTexts();
+    for (const QPointer<QWidget> &w : m_probes)
+        if (auto *texted = dynamic_cast<TextedWindow *>(w.data()))
+            texted->applyTexts();
 }
 
 ProbeDisplay *DeviceHost::probe(int zone) const

@@ -58,6 +58,7 @@ public:
     void refresh(const QString &name) override;
     QWidget *createProbe(int zone, const QString &zoneName) override;
     void pZona(QWidget *probe, int zone) override;
+    void applyTexts() override;
 
     // WindowRegistry
     QList<LoadedWindow> loadedWindows() const override;

@@ -7,6 +7,7 @@
 #include "devices/host/PictureBox.h"
 #include "engine/config/ProgramSettings.h"
 #include "devices/host/SavedPosition.h"
+#include "devices/host/Unloading.h"
 #include "shell/snapping/SnapDrag.h"
 #include "shell/snapping/Snapping.h"
 #include "shell/services/WindowUtils.h"
@@ -64,11 +65,6 @@ FrmMeter::FrmMeter(DeviceContext context, const MeterVariant &variant, QWidget *
     Q_UNUSED(registered);
     setObjectName(variant.name);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    // Named by its menu entry, for the task bar and a screen reader. The drop-down entry
-    // carries the blanks of its check mark; the window's name does not.
-    const QString caption = m_ctx.state.lang.VociEnergia[size_t(variant.entry - 1)].trimmed();
-    setWindowTitle(caption.isEmpty() ? variant.builtInTitle : caption);
-    setAccessibleName(windowTitle());
     m_face = new QSvgRenderer(variant.face, this);
     setFixedSize(toPixels(QRectF(0, 0, WidthTw, HeightTw)).size());
 
@@ -83,6 +79,7 @@ FrmMeter::FrmMeter(DeviceContext context, const MeterVariant &variant, QWidget *
     // The display sits over the needle, so the reading stays legible wherever the needle is.
     m_reading->setStyleSheet(QStringLiteral("color: rgb(0, 192, 0); background: #07100a; border: 1px solid #55606b;"
                                             " border-radius: 2px;"));
+    applyTexts();
     showReading(variant.designText);
     if (!variant.dragFromLabel)
         m_reading->setAttribute(Qt::WA_NoMousePropagation);
@@ -125,14 +122,30 @@ QRect FrmMeter::toPixels(const QRectF &twips) const
                  int(std::lround(twips.width() / tx)), int(std::lround(twips.height() / ty)));
 }
 
+void FrmMeter::applyTexts()
+{
+    // Named by its menu entry, for the task bar and a screen reader. The drop-down entry
+    // carries the blanks of its check mark; the window's name does not.
+    const QString caption = m_ctx.state.lang.VociEnergia[size_t(m_variant.entry - 1)].trimmed();
+    setWindowTitle(caption.isEmpty() ? m_variant.builtInTitle : caption);
+    setAccessibleName(windowTitle());
+    nameReading();
+}
+
 void FrmMeter::showReading(const QString &reading)
 {
     // The same reading again, as a burst or each poll brings it: nothing to change.
     if (reading == m_reading->text() && !m_reading->accessibleName().isEmpty())
         return;
     m_reading->setText(reading);
-    // A reader says the reading with its unit, which the dial shows only as a picture.
-    m_reading->setAccessibleName(accessibleName() + QStringLiteral(": ") + reading + QLatin1Char(' ') + unitOf(m_variant));
+    nameReading();
+}
+
+// A reader says the reading with its unit, which the dial shows only as a picture.
+void FrmMeter::nameReading()
+{
+    m_reading->setAccessibleName(accessibleName() + QStringLiteral(": ") + m_reading->text() + QLatin1Char(' ')
+                                 + unitOf(m_variant));
 }
 
 void FrmMeter::Tagg_Timer()
@@ -230,7 +243,7 @@ void FrmMeter::closeEvent(QCloseEvent *event)
     m_tcol->stop();
     m_tagg->stop();
     event->accept();
-    deleteLater();
+    Unloading::begin(this);
 }
 
 void FrmMeter::paintEvent(QPaintEvent *)

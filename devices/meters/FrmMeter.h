@@ -3,6 +3,7 @@
 #include "devices/host/DeviceContext.h"
 #include "devices/host/KeyboardMenu.h"
 #include "devices/host/MeterDisplay.h"
+#include "devices/host/TextedWindow.h"
 #include "devices/meters/MeterVariant.h"
 
 #include <QPointF>
@@ -17,7 +18,7 @@ class QTimer;
 // An analogue meter (voltage, current or power, after its variant): a dial whose needle
 // eases toward the stored reading, the reading as text and a lamp lit by each poll. It asks
 // the gateway for its reading every 60 s while open; the translator stores the answer.
-class FrmMeter : public QWidget, public MeterDisplay
+class FrmMeter : public QWidget, public MeterDisplay, public TextedWindow
 {
 public:
     // The design is laid out in twips.
@@ -30,6 +31,8 @@ public:
 
     // Volt, Ampere or Watt: the label shows the reading as received.
     void showReading(const QString &reading) override;
+    // The title, and the names a screen reader says, in the language in use.
+    void applyTexts() override;
 
     void Tagg_Timer();
     void Tcol_Timer();
@@ -59,6 +62,7 @@ private:
     void MostraMenu();
     QList<KeyboardMenu::Entry> menuEntries() const;
     QRect toPixels(const QRectF &twips) const;
+    void nameReading();
 
     DeviceContext m_ctx;
     const MeterVariant &m_variant;

@@ -5,11 +5,13 @@
 #include "engine/ports/FrameSender.h"
 #include "engine/config/ProgramSettings.h"
 #include "devices/host/SavedPosition.h"
+#include "shell/main/MainMenus.h"
 #include "shell/main/ShellOptions.h"
 #include "shell/snapping/SnapDrag.h"
 #include "shell/snapping/Snapping.h"
 #include "engine/model/WindowNames.h"
 
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QKeyEvent>
@@ -218,8 +220,13 @@ void FrmProbe::contextMenuEvent(QContextMenuEvent *event)
 
 void FrmProbe::menuChosen(int id)
 {
-    if (id != 1)
-        return;
+    if (id == 1)
+        close();
+}
+
+void FrmProbe::closeEvent(QCloseEvent *event)
+{
+    m_tagg->stop();
     QString &open = m_ctx.shared.SondeAperte;
     const QStringList zones = open.split(QLatin1Char(','));
     if (zones.size() == 1) {
@@ -231,8 +238,15 @@ void FrmProbe::menuChosen(int id)
                 kept << z;
         open = kept.join(QLatin1Char(','));
     }
+    // The last one closed: the menu entry says no probe window is open.
+    if (open.isEmpty() && m_ctx.menus)
+        m_ctx.menus->tick(MainMenus::Entry::Probe, false);
+    // Without its caption the window is no longer the zone's open window: the translator
+    // stops pushing into it and the next press opens the zone afresh.
+    setWindowTitle(QString());
+    event->accept();
+    // The destructor saves the place.
     deleteLater();
-    hide();
 }
 
 void FrmProbe::paintEvent(QPaintEvent *)

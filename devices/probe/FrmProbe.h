@@ -48,6 +48,8 @@ protected:
     // The Menu key and Shift+F10 open the menu; Escape closes the window as Exit does.
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    // Every close unloads the window, from its menu or from the window manager.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void MostraMenu();

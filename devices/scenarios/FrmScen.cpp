@@ -6,6 +6,7 @@
 #include "engine/protocol/NumberConversions.h"
 #include "devices/host/PictureBox.h"
 #include "devices/host/SavedPosition.h"
+#include "devices/host/Unloading.h"
 #include "shell/snapping/SnapDrag.h"
 #include "engine/model/WindowNames.h"
 #include "shell/services/WindowUtils.h"
@@ -80,17 +81,13 @@ FrmScen::FrmScen(const DeviceContext &context, QWidget *parent)
     // Shown without taking the focus, but a person may still bring it forward and Tab
     // through its buttons.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    // Named by the toolbar button that opens it, for the task bar and a screen reader.
-    const QString name = m_context.state.lang.tooltip.value(QStringLiteral("but7"));
-    setWindowTitle(name.isEmpty() ? QStringLiteral("Scenarios") : name);
-    setAccessibleName(windowTitle());
-
     QPalette pal = palette();
     pal.setColor(QPalette::Window, KeyColour);
     setPalette(pal);
     setAutoFillBackground(true);
 
     buildArt();
+    applyTexts();
     SavedPosition::restore(this, m_context.settings, WindowNames::FrmScen);
 
     m_tcur.setParent(this);
@@ -133,13 +130,8 @@ void FrmScen::buildArt()
         isc->setPicture(Normal, ButtonPictures[Normal]);
         // A defined scenario is a button a person can reach and press; the others are pictures.
         const ScenarioF420 &scenario = m_context.state.model.ScenariF420.at(size_t(i + 1));
-        if (isDefined(scenario.defined)) {
+        if (isDefined(scenario.defined))
             AccessibleRole::makeButton(isc, [this, i] { Lnum_Click(i); });
-            const QString number = QString::number(i + 1);
-            isc->setAccessibleName(scenario.name.trimmed().isEmpty()
-                                       ? accessibleName() + QLatin1Char(' ') + number
-                                       : number + QStringLiteral(" - ") + scenario.name.trimmed());
-        }
         isc->setMouseTracking(true);
         isc->installEventFilter(this);
         m_isc.at(size_t(i)) = isc;
@@ -177,6 +169,24 @@ void FrmScen::buildArt()
                           static_cast<QWidget *>(m_lsce[1])})
         drag->addPart(part);
     drag->onRightRelease = [this] { MostraMenu(); };
+}
+
+void FrmScen::applyTexts()
+{
+    // Named by the toolbar button that opens it, for the task bar and a screen reader.
+    const QString name = m_context.state.lang.tooltip.value(QStringLiteral("but7"));
+    setWindowTitle(name.isEmpty() ? QStringLiteral("Scenarios") : name);
+    setAccessibleName(windowTitle());
+    for (int i = 0; i < Buttons; ++i) {
+        const ScenarioF420 &scenario = m_context.state.model.ScenariF420.at(size_t(i + 1));
+        if (!isDefined(scenario.defined))
+            continue;
+        // A scenario without a name is read by its number after the panel's own name.
+        const QString number = QString::number(i + 1);
+        m_isc.at(size_t(i))->setAccessibleName(scenario.name.trimmed().isEmpty()
+                                                   ? accessibleName() + QLatin1Char(' ') + number
+                                                   : number + QStringLiteral(" - ") + scenario.name.trimmed());
+    }
 }
 
 bool FrmScen::eventFilter(QObject *watched, QEvent *event)
@@ -286,17 +296,18 @@ void FrmScen::MostraMenu()
     exit->setData(1);
     menu->setDefaultAction(exit);
     connect(menu, &QMenu::triggered, this, [this](QAction *chosen) {
-        if (chosen->data().toInt() == 1) {
+        if (chosen->data().toInt() == 1)
             close();
-            deleteLater();
-        }
     });
     // Not exec(): nothing waits on the menu, so the panel's timer and sends keep running.
     menu->popup(QCursor::pos());
 }
 
+// Every close unloads the panel, from its menu, the toolbar or the window manager.
 void FrmScen::closeEvent(QCloseEvent *event)
 {
     SavedPosition::save(this, m_context.settings, WindowNames::FrmScen);
-    QWidget::closeEvent(event);
+    m_tcur.stop();
+    event->accept();
+    Unloading::begin(this);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/host/DeviceContext.h"
+#include "devices/host/TextedWindow.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -13,7 +14,7 @@ class QLabel;
 // module. Pointing at a defined scenario shows its name; a click sends its command frame.
 // The panel is shaped by its background picture: the key colour around it is cut away by
 // a window mask, so those pixels are neither drawn nor take the mouse.
-class FrmScen : public QWidget
+class FrmScen : public QWidget, public TextedWindow
 {
     Q_OBJECT
 
@@ -30,6 +31,8 @@ public:
     bool HoverAttivo() const { return m_hoverAttivo; }
     // One check of the cursor, as the panel's timer makes every 80 ms.
     void Tcur_Timer();
+    // The title, and the names a screen reader says, in the language in use.
+    void applyTexts() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -54,7 +54,7 @@ const std::vector<KeyedSection> &keyedSections()
           "OptClear",
           // Why the command box refused a text, where the password goes, the alarm window's captions.
           "CmdEmpty", "CmdChars", "CmdShape", "CmdWho", "PwWhere", "PwRange", "AlUnit", "AlArmed", "AlBattery",
-          "AlMains",
+          "AlMains", "AlZones", "AlZone",
           // Names a screen reader says for controls that show only a picture or a symbol.
           "LogClear", "FindClose", "SendFrame", "CmdBox", "LampBus", "LampChum",
           // The camera window: names of its picture, readout and cycle button, the readout's

@@ -28,6 +28,8 @@ public:
     virtual QWidget *createProbe(int zone, const QString &zoneName) = 0;
     // Gives a placed probe window its zone, which moves it to the place saved for that zone.
     virtual void pZona(QWidget *, int) {}
+    // The texts of the language just loaded, into every loaded window, shown or kept hidden.
+    virtual void applyTexts() {}
 };
 
 // Until the device windows exist: nothing is provided.

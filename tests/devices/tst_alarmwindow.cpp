@@ -51,10 +51,12 @@ void TestAlarmWindow::captionsFromTheLanguage_data()
 {
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("language file") << QStringList{"Centrale", "Inserimento", "Batteria", "Rete"}
-                                   << QStringList{"Centrale", "Centrale", "Inserimento", "Batteria", "Rete"};
-    QTest::newRow("older file: built-in English") << QStringList{"", "", "", ""}
-                                          << QStringList{"Control unit", "Control unit", "Armed", "Battery", "Mains"};
+    QTest::newRow("language file") << QStringList{"Control unit", "Armed", "Battery", "Mains", "Zones", "Zone"}
+                                   << QStringList{"Control unit", "Control unit", "Armed", "Battery", "Mains", "Zones",
+                                                  "Zone 0", "Zone 8"};
+    QTest::newRow("older file: built-in texts") << QStringList{"", "", "", "", "", ""}
+                                                << QStringList{"Control unit", "Control unit", "Armed", "Battery",
+                                                               "Mains", "Zone", "Zona 0", "Zona 8"};
 }
 
 void TestAlarmWindow::captionsFromTheLanguage()
@@ -62,14 +64,17 @@ void TestAlarmWindow::captionsFromTheLanguage()
     QFETCH(QStringList, texts);
     QFETCH(QStringList, shown);
     DeviceFixture f;
-    const QStringList keys{"AlUnit", "AlArmed", "AlBattery", "AlMains"};
+    const QStringList keys{"AlUnit", "AlArmed", "AlBattery", "AlMains", "AlZones", "AlZone"};
     for (int i = 0; i < keys.size(); ++i)
         f.state.lang.text.insert(keys.at(i), texts.at(i));
     FrmAI w(f.context());
     QStringList captions{w.findChild<QLabel *>(QStringLiteral("Lcentrale"))->text()};
     for (const char *icon : {"Istat", "Ilock", "Ibatt", "Ipow"})
         captions << w.findChild<PictureBox *>(QString::fromLatin1(icon))->toolTip();
+    for (const char *label : {"Lzone", "Lz0", "Lz8"})
+        captions << w.findChild<QLabel *>(QString::fromLatin1(label))->text();
     QCOMPARE(captions, shown);
+    QCOMPARE(zone(w, 8)->accessibleName(), captions.last());
 }
 
 void TestAlarmWindow::pictures_data()

@@ -1,13 +1,19 @@
 #include "support/DeviceFixture.h"
+#include "support/WindowManagerClose.h"
 #include "devices/probe/FrmProbe.h"
+#include "engine/config/SettingKeys.h"
 #include "engine/model/WindowNames.h"
+#include "shell/services/WindowUtils.h"
 
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QtTest>
+#include <cmath>
 
 // The pill of a thermoregulation zone: its texts and colours, its poll and its closing.
 class TestProbeWindow : public QObject
@@ -24,8 +30,8 @@ private slots:
     void pollFrames();
     void pollInterval_data();
     void pollInterval();
-    void closingFromItsMenu_data();
-    void closingFromItsMenu();
+    void closing_data();
+    void closing();
     void keyboardReachesItsMenu_data();
     void keyboardReachesItsMenu();
     void placeAndTemperatureOfItsZone();
@@ -148,30 +154,62 @@ void TestProbeWindow::pollInterval()
     QVERIFY(p.Tagg()->isActive());
 }
 
-void TestProbeWindow::closingFromItsMenu_data()
+void TestProbeWindow::closing_data()
 {
     QTest::addColumn<QString>("open");
     QTest::addColumn<int>("zone");
     QTest::addColumn<QString>("left");
-    QTest::newRow("the only window") << QStringLiteral("3") << 3 << QString();
-    QTest::newRow("one of several") << QStringLiteral("1,3,5") << 3 << QStringLiteral("1,5");
-    QTest::newRow("the first of two") << QStringLiteral("12,2") << 12 << QStringLiteral("2");
+    QTest::addColumn<bool>("byWindowManager"); // else from its menu's Exit
+    for (const bool wm : {false, true}) {
+        const char *how = wm ? "window manager" : "menu";
+        QTest::addRow("the only window, %s", how) << QStringLiteral("3") << 3 << QString() << wm;
+        QTest::addRow("one of several, %s", how) << QStringLiteral("1,3,5") << 3 << QStringLiteral("1,5") << wm;
+        QTest::addRow("the first of two, %s", how) << QStringLiteral("12,2") << 12 << QStringLiteral("2") << wm;
+    }
 }
 
-void TestProbeWindow::closingFromItsMenu()
+// However it is closed, the window unloads: its zone leaves the open list, it never polls
+// again and its place is kept; the last one closed unticks the window menu's entry.
+void TestProbeWindow::closing()
 {
     QFETCH(QString, open);
     QFETCH(int, zone);
     QFETCH(QString, left);
+    QFETCH(bool, byWindowManager);
     DeviceFixture f;
     f.shellOptions.SondeAperte = open;
+    f.menus->tick(MainMenus::Entry::Probe, true);
     QPointer<FrmProbe> p = new FrmProbe(f.context());
+    // Gone before the fixture, whatever check fails.
+    const auto gone = qScopeGuard([&p] { delete p.data(); });
     f.shellOptions.FinestreSonda[size_t(zone)] = p.data();
+    p->setWindowTitle(WindowNames::probeCaption(zone));
     p->pZona(zone);
-    p->menuChosen(1);
+    p->move(210, 340);
+    p->show();
+    // Closed before its first poll, which is due 100 ms after it loaded.
+    QVERIFY(p->Tagg()->isActive());
+    if (byWindowManager)
+        QVERIFY(closeAsWindowManager(p.data()));
+    else
+        p->menuChosen(1);
     QCOMPARE(f.shellOptions.SondeAperte, left);
-    QTRY_VERIFY(p.isNull());
+    QCOMPARE(f.menus->isTicked(MainMenus::Entry::Probe), !left.isEmpty());
+    // No longer the zone's open window for the translator.
+    QVERIFY(p.isNull() || p->windowTitle() != WindowNames::probeCaption(zone));
+
+    // Twice the first poll's delay on a precise timer: by then the poll would have gone out.
+    QTimer due;
+    due.setTimerType(Qt::PreciseTimer);
+    due.setSingleShot(true);
+    QSignalSpy passed(&due, &QTimer::timeout);
+    due.start(200);
+    QVERIFY(passed.wait());
+    QVERIFY(p.isNull());
     QVERIFY(f.shellOptions.FinestreSonda[size_t(zone)].isNull());
+    QCOMPARE(f.sender.sent, QStringList());
+    QCOMPARE(f.settings.read(WindowNames::probeCaption(zone), SettingKeys::PosX, QString()),
+             QString::number(std::lround(210 * WindowUtils::twipsPerPixelX())));
 }
 
 void TestProbeWindow::keyboardReachesItsMenu_data()

@@ -1,4 +1,5 @@
 #include "support/DeviceFixture.h"
+#include "support/WindowManagerClose.h"
 #include "devices/host/DeviceHost.h"
 #include "devices/scenarios/FrmScen.h"
 #include "devices/host/PictureBox.h"
@@ -56,6 +57,7 @@ private slots:
     void shapedByItsPicture();
     void dragAndExit();
     void positionSurvivesReopen();
+    void closedByTheWindowManager();
     void keyboardRunsADefinedScenario();
 
 private:
@@ -320,6 +322,31 @@ void TestScenarioPanel::positionSurvivesReopen()
              QString::number(std::lround(120 * WindowUtils::twipsPerPixelY())));
     QVERIFY(host.show(WindowNames::FrmScen, false));
     QCOMPARE(host.window(WindowNames::FrmScen)->pos(), QPoint(150, 120));
+}
+
+// Alt+F4 or a window switcher's close unloads the panel as its own exit does: its place is
+// kept, it is gone for the host at once, and the next opening is a fresh panel.
+void TestScenarioPanel::closedByTheWindowManager()
+{
+    DeviceHost host;
+    host.addWindow(WindowNames::FrmScen, [this] { return new FrmScen(m_fixture->context()); });
+    QVERIFY(host.show(WindowNames::FrmScen, false));
+    QPointer<QWidget> first = host.window(WindowNames::FrmScen);
+    first->move(170, 90);
+    QVERIFY(first->findChild<QTimer *>(QStringLiteral("Tcur"))->isActive());
+    QVERIFY(closeAsWindowManager(first));
+    QVERIFY(!host.isLoaded(WindowNames::FrmScen));
+    QVERIFY(!first->findChild<QTimer *>(QStringLiteral("Tcur"))->isActive());
+    QCOMPARE(m_fixture->settings.read(WindowNames::FrmScen, SettingKeys::PosX, QString()),
+             QString::number(std::lround(170 * WindowUtils::twipsPerPixelX())));
+
+    // Opened again before Qt has deleted the closed one: a new panel, shown where it was left.
+    QVERIFY(host.show(WindowNames::FrmScen, false));
+    QWidget *second = host.window(WindowNames::FrmScen);
+    QVERIFY(second && second != first && second->isVisible());
+    QCOMPARE(second->pos(), QPoint(170, 90));
+    QTRY_VERIFY(first.isNull());
+    QCOMPARE(host.window(WindowNames::FrmScen), second);
 }
 
 QTEST_MAIN(TestScenarioPanel)

@@ -405,7 +405,7 @@ void TestLanguageLoader::shippedInterfaceKeys_data()
                         "link", "UpdReady", "UpdAct", "UpdNew", "UpdDwn", "NoUpd", "UpdErr", "nofound", "ontop",
                         "Connection", "General", "Protocol", "Colmon", "ColCom", "Stupmon", "Stupmin", "Stupchk",
                         "Launch", "Degrees", "PwWhere", "CmdEmpty", "CmdChars", "CmdShape", "CmdWho", "PwRange",
-                        "AlUnit", "AlArmed", "AlBattery", "AlMains"};
+                        "AlUnit", "AlArmed", "AlBattery", "AlMains", "AlZones", "AlZone"};
     for (int i = 0; i < 6; ++i)
         text << QStringLiteral("Pcam%1").arg(i);
     for (int i = 0; i < 9; ++i)
