@@ -1,8 +1,8 @@
 #pragma once
 
 // The camera window as the display-client listener drives it ("co/" n): the window shown,
-// its running video stopped, camera n started. The picture loop runs inside the caller's
-// event, processing pending events as it goes.
+// its running video stopped, camera n started. Video returns once the camera's switch-on frame
+// has had its answer; the picture loop then runs from the event loop.
 class CameraControl
 {
 public:

@@ -3,6 +3,7 @@
 #include "engine/ports/CameraControl.h"
 #include "remote/display/ClientLamp.h"
 #include "engine/model/EngineState.h"
+#include "engine/model/LinkState.h"
 #include "engine/protocol/Frame.h"
 #include "engine/protocol/FrameRequests.h"
 #include "engine/ports/FrameSender.h"
@@ -41,10 +42,12 @@ bool looksLikeFrame(const QString &command)
     return command.startsWith(QLatin1Char('*')) && command.endsWith(QLatin1String("##"));
 }
 
-// The commands whose handling waits for the gateway.
+// The commands whose handling waits for the gateway: "co/" starts a camera, which switches it on
+// with a frame of its own.
 bool goesToTheBus(const QString &command)
 {
-    return looksLikeFrame(command) || command == QLatin1String("l51") || command == QLatin1String("k51");
+    return looksLikeFrame(command) || command == QLatin1String("l51") || command == QLatin1String("k51")
+        || command.startsWith(QLatin1String("co/"));
 }
 
 QString scenarioList(const InstallationModel &model)
@@ -78,7 +81,8 @@ WsChum::WsChum(QObject *parent)
       m_refusals(new RefusalLog([this](const QString &text) { note(text); }, this)),
       m_frameRefusals(new RefusalLog([this](const QString &text) { note(text); }, this, QStringLiteral("frame"),
                                      QStringLiteral("frames"))),
-      m_turn(new QTimer(this))
+      m_turn(new QTimer(this)),
+      m_linkRetry(new QTimer(this))
 {
     m_server->setObjectName(QStringLiteral("WsChum"));
     m_tout->setObjectName(QStringLiteral("Tout"));
@@ -86,11 +90,14 @@ WsChum::WsChum(QObject *parent)
     m_tlchum->setSingleShot(true);
     m_turn->setSingleShot(true);
     m_turn->setInterval(0);
+    m_linkRetry->setSingleShot(true);
+    m_linkRetry->setInterval(BusyLinkRetryMs);
     setTimings({});
     connect(m_server, &QTcpServer::newConnection, this, &WsChum::onNewConnection);
     connect(m_tout, &QTimer::timeout, this, &WsChum::Tout_Timer);
     connect(m_tlchum, &QTimer::timeout, this, &WsChum::Tlchum_Timer);
     connect(m_turn, &QTimer::timeout, this, &WsChum::processPending);
+    connect(m_linkRetry, &QTimer::timeout, this, &WsChum::sendWaiting);
 }
 
 WsChum::~WsChum()
@@ -179,16 +186,15 @@ void WsChum::onNewConnection()
         m_client = socket;
         releasePending();
         m_waiting.clear();
+        m_full = false;
         m_sondaInAttesa = false;
+        m_handledSinceTick = false;
         // What the client sends beyond what waits here stays in the socket, and the client is
         // slowed down by the transport.
         socket->setReadBufferSize(MaxReceivedBytes);
         connect(socket, &QTcpSocket::readyRead, this, &WsChum::onReadyRead);
         // Its commands wait while it has not taken their replies.
-        connect(socket, &QTcpSocket::bytesWritten, this, [this] {
-            if (commandWaits() && !m_turn->isActive())
-                m_turn->start();
-        });
+        connect(socket, &QTcpSocket::bytesWritten, this, &WsChum::nextTurn);
         connect(socket, &QTcpSocket::disconnected, this, &WsChum::closeHandling);
         connect(socket, &QTcpSocket::errorOccurred, this, &WsChum::onError);
         m_context->lamp.setClientLamp(ClientLamp::Green);
@@ -208,8 +214,7 @@ void WsChum::onReadyRead()
     }
     // Commands are handled from the event loop, never inside the socket's own signal: a
     // frame's send waits for the gateway and the client may be gone when it returns.
-    if (!m_turn->isActive() && commandWaits())
-        m_turn->start();
+    nextTurn();
 }
 
 void WsChum::processPending()
@@ -222,22 +227,55 @@ void WsChum::processPending()
         onReadyRead();
     if (!m_client)
         return;
-    // The next slice on the next turn; a client that has not taken its replies gets more once
-    // it has (bytesWritten).
-    if (commandWaits() && !outputBacklogged())
-        m_turn->start();
+    nextTurn();
+    sendWaiting();
+}
 
-    // A send already under way takes the waiting frames in turn when it returns.
+void WsChum::nextTurn()
+{
+    // A client that has not taken its replies gets more once it has (bytesWritten); a slice
+    // that stopped at a full queue goes on once a command has left it.
+    if (commandWaits() && !outputBacklogged() && !m_full && !m_turn->isActive())
+        m_turn->start();
+}
+
+// The commands for the bus one after the other, each once the one before it has been handed
+// to the bus; a send already under way takes them in turn when it returns.
+void WsChum::sendWaiting()
+{
     if (m_sending)
         return;
     m_sending = true;
-    while (m_client && !m_waiting.isEmpty())
-        handle(m_waiting.takeFirst());
+    while (m_client && !m_waiting.isEmpty()) {
+        if (linkBusy(m_waiting.constFirst())) {
+            m_linkRetry->start();
+            break;
+        }
+        const QString command = m_waiting.takeFirst();
+        if (m_full) {
+            // The slice goes on, during this send's wait when it has one.
+            m_full = false;
+            nextTurn();
+        }
+        handle(command);
+    }
     m_sending = false;
 }
 
-// One turn's commands. Everything but a frame for the bus is handled at once, even while a send
-// waits for the gateway: the client's "yep" must keep it connected through the send's retries.
+bool WsChum::linkBusy(const QString &command) const
+{
+    const LinkState &link = m_context->state.link;
+    // The serial link writes at once; the camera switches on through the command link whatever
+    // the link in use.
+    if (link.ModoUsb && !command.startsWith(QLatin1String("co/")))
+        return false;
+    return link.InInvio;
+}
+
+// One turn's commands. Everything but a command for the bus is handled at once, even while a
+// send waits for the gateway: the client's "yep" must keep it connected through the send's
+// retries. A command for the bus that finds the queue full stops the slice: it and what
+// follows wait here, in order.
 void WsChum::handleSlice()
 {
     if (outputBacklogged())
@@ -247,17 +285,17 @@ void WsChum::handleSlice()
     qsizetype end;
     while (m_client && handled < SliceCommands && (end = m_pending.indexOf('\0', m_pendingAt)) >= 0) {
         const QString command = Windows1252::decode(m_pending.mid(m_pendingAt, end - m_pendingAt));
+        const bool forTheBus = goesToTheBus(command);
+        if (forTheBus && m_waiting.size() >= MaxWaitingFrames) {
+            m_full = true;
+            break;
+        }
         m_pendingAt = end + 1;
         ++handled;
-        if (!goesToTheBus(command)) {
-            handle(command);
-        } else if (m_waiting.size() < MaxWaitingFrames) {
+        if (forTheBus)
             m_waiting.append(command);
-        } else {
-            m_frameRefusals->refused(QStringLiteral("frame refused, %1 frames already wait: ").arg(MaxWaitingFrames)
-                                     + command);
-            send(QStringLiteral("ok"));
-        }
+        else
+            handle(command);
     }
     m_gathering = false;
     writeLog();
@@ -274,6 +312,8 @@ void WsChum::handleSlice()
 
 bool WsChum::commandWaits() const { return m_pending.indexOf('\0', m_pendingAt) >= 0; }
 
+bool WsChum::busyWithItsCommands() const { return m_sending || !m_waiting.isEmpty() || m_handledSinceTick; }
+
 bool WsChum::outputBacklogged() const
 {
     return m_client && m_client->bytesToWrite() > MaxUnsentBytes / 2;
@@ -288,6 +328,7 @@ void WsChum::releasePending()
 void WsChum::handle(const QString &command)
 {
     const QPointer<QTcpSocket> client = m_client;
+    m_handledSinceTick = true;
     m_context->lamp.setClientLamp(ClientLamp::Yellow);
     m_tlchum->start();
     log(command);
@@ -343,10 +384,9 @@ void WsChum::showCamera(const QString &number)
         note(QStringLiteral("no camera ") + number);
         return;
     }
-    const int camera = int(v);
-    // The camera's picture loop runs until it is stopped; it runs from the event loop so that
-    // the client's later commands, its "yep" among them, are still answered meanwhile.
-    QMetaObject::invokeMethod(this, [this, camera] { driveCamera(camera); }, Qt::QueuedConnection);
+    // In the client's order, counted with its frames: the camera's start is a send to the bus.
+    // The picture loop that follows runs from the event loop.
+    driveCamera(int(v));
 }
 
 void WsChum::driveCamera(int camera)
@@ -363,9 +403,16 @@ void WsChum::driveCamera(int camera)
 void WsChum::Tout_Timer()
 {
     if (m_sondaInAttesa) {
+        // Its answer may wait behind its own commands: a client being served is busy, not gone.
+        // One that stops answering is dropped on the first tick that finds none of them moving.
+        if (busyWithItsCommands()) {
+            m_handledSinceTick = false;
+            return;
+        }
         closeHandling();
         return;
     }
+    m_handledSinceTick = false;
     m_sondaInAttesa = true;
     send(QStringLiteral("on?"));
 }
@@ -393,8 +440,11 @@ void WsChum::closeHandling()
     socket->abort();
     socket->deleteLater();
     m_turn->stop();
+    m_linkRetry->stop();
     releasePending();
     m_waiting.clear();
+    m_full = false;
+    m_handledSinceTick = false;
     m_lines = QByteArray();
     m_tout->stop();
     m_sondaInAttesa = false;

@@ -28,8 +28,13 @@ public:
     static constexpr int MaxCommandBytes = 4096;
     // Output a client has not taken yet beyond this means it no longer reads; it is dropped.
     static constexpr qint64 MaxUnsentBytes = 1024 * 1024;
-    // Frames that may wait behind a send to the gateway; each can take its whole retry time.
+    // Commands for the bus (frames, "l51", "k51", "co/") that may wait here behind a send to the
+    // gateway; each can take its whole retry time. Past them the client's text waits unhandled,
+    // then unread in the socket, and goes on in order as these are sent.
     static constexpr int MaxWaitingFrames = 32;
+    // While another part of the program waits for the gateway, the next command for the bus is
+    // tried again after this; handed in meanwhile it would only queue in the link.
+    static constexpr int BusyLinkRetryMs = 50;
     // Commands handled per turn of the event loop: a client's burst never holds the window's
     // thread, and the replies of a turn go out before the next turn's are made.
     static constexpr int SliceCommands = 256;
@@ -72,6 +77,9 @@ private:
     void onReadyRead();
     void processPending();
     void handleSlice();
+    void sendWaiting();
+    bool linkBusy(const QString &command) const;
+    void nextTurn();
     void handle(const QString &command);
     bool isConnectionOver() const;
     void sendFrame(const QString &frame);
@@ -89,6 +97,9 @@ private:
     void writeLog();
     // A whole command (ended by its NUL) waits to be handled.
     bool commandWaits() const;
+    // The client's own commands are being handled or were since the last probe tick: its answer
+    // to the probe may wait behind them.
+    bool busyWithItsCommands() const;
     bool outputBacklogged() const;
     void releasePending();
 
@@ -100,11 +111,14 @@ private:
     RefusalLog *m_refusals;
     RefusalLog *m_frameRefusals;
     QTimer *m_turn;
+    QTimer *m_linkRetry;
     QByteArray m_pending;
     qsizetype m_pendingAt = 0; // where the first command not yet handled starts in m_pending
     // Commands that go to the bus, in arrival order; one is sent at a time.
     QStringList m_waiting;
     bool m_sending = false;
+    bool m_full = false;            // a slice stopped at a command for the bus: m_waiting was full
+    bool m_handledSinceTick = false; // a command of the client was handled since the last probe tick
     QByteArray m_lines; // pushed lines not yet written
     bool m_linesDue = false;
     QString m_log;           // the monitor pane's lines of the turn's commands

@@ -4,7 +4,6 @@
 // Qt messages, a property check that stops the run, and ports that take anything (message
 // boxes: SilentMessageBox, shared with the benchmarks).
 
-#include "engine/ports/CameraControl.h"
 #include "engine/ports/FrameSender.h"
 #include "engine/ports/LogPane.h"
 #include "engine/ports/StatusBar.h"
@@ -81,14 +80,6 @@ public:
     using FrameSender::FrameSender;
     bool SendTCP(const QString &) override { return true; }
     void SendUsb(const QString &, bool) override {}
-};
-
-class NullCamera : public CameraControl
-{
-public:
-    bool showCamera() override { return true; }
-    void StopMe() override {}
-    void Video(int) override {}
 };
 
 } // namespace Fuzz

@@ -1,5 +1,6 @@
 #include "remote/display/ClientLamp.h"
 #include "engine/model/EngineState.h"
+#include "engine/protocol/FrameRequests.h"
 #include "engine/translator/FrameTranslator.h"
 #include "support/LinkFixture.h"
 #include "support/LinkRecorders.h"
@@ -91,13 +92,35 @@ private:
     CommandLink &m_link;
 };
 
-// The remote services sending through a real command link to a gateway that never
-// acknowledges a frame: each send takes its three attempts.
-struct SilentGatewayRemote
+// The camera window as the bus sees it: starting a camera switches it on with a frame of its
+// own, sent through the program's sender.
+class SendingCamera : public CameraControl
 {
-    explicit SilentGatewayRemote(WsChum::Timings timings)
+public:
+    SendingCamera(FrameSender &sender, const InstallationModel &model) : m_sender(sender), m_model(model) {}
+    bool showCamera() override { return true; }
+    void StopMe() override {}
+    void Video(int camera) override
     {
-        links.gateway.setFrameReply(FakeGateway::Reply::Silence);
+        ++started;
+        m_sender.SendTCP(Frame::cameraOn(m_model.IndirizziCamere.at(size_t(camera))));
+    }
+    int started = 0;
+
+private:
+    FrameSender &m_sender;
+    const InstallationModel &m_model;
+};
+
+// The remote services sending through a real command link to a fake gateway; by default one
+// that never acknowledges a frame, so that each send takes its three attempts.
+struct GatewayRemote
+{
+    explicit GatewayRemote(WsChum::Timings timings, FakeGateway::Reply reply = FakeGateway::Reply::Silence,
+                           int answerDelayMs = 0)
+    {
+        links.gateway.setFrameReply(reply);
+        links.gateway.setAnswerDelay(answerDelayMs);
         CommandLink::Timings t;
         t.connectMs = 2000;
         t.greetingMs = 1000;
@@ -105,6 +128,7 @@ struct SilentGatewayRemote
         t.ackMs = 250;
         links.commands.setTimings(t);
         links.state.model.NomiCamere[1] = QStringLiteral("Ingresso");
+        links.state.model.IndirizziCamere[1] = QStringLiteral("4001");
         remote.attach({links.state, sender, log, lamp, status, &camera});
         remote.setPorts({QHostAddress::LocalHost, 0, 0, 0});
         remote.chum().setTimings(timings);
@@ -115,7 +139,7 @@ struct SilentGatewayRemote
     RecordingLogPane log{QStringLiteral("Tlog")};
     RecordingLamp lamp;
     RecordingStatusBar status;
-    RecordingCamera camera;
+    SendingCamera camera{sender, links.state.model};
     RemoteAccess remote;
     bool started = false;
 };
@@ -128,6 +152,31 @@ void answerProbes(LoopbackClient &c)
         for (; answered < probes; ++answered)
             c.send(z("yep"));
     });
+}
+
+// Whether a burst got exactly `oks` replies: once that many have come, "scn" is sent. It is
+// answered by its list alone, and handled after the burst's last command, so what comes before
+// its list is every reply the burst got. Probes in between are left out.
+bool repliesEndAt(LoopbackClient &c, qsizetype oks)
+{
+    if (!QTest::qWaitFor([&] { return c.received.count(Ok) >= oks || c.closed; }, 60000) || c.closed)
+        return false;
+    const qsizetype before = c.received.size();
+    c.send(z("scn"));
+    if (!QTest::qWaitFor([&] { return c.received.indexOf("scn,", before) >= 0 || c.closed; }, 10000))
+        return false;
+    const QByteArray replies = QByteArray(c.received).replace(z("on?"), QByteArray());
+    return replies.count(Ok) == oks && replies.startsWith(Ok.repeated(oks) + "scn,");
+}
+
+QByteArray lights(int first, int count, QStringList &frames)
+{
+    QByteArray burst;
+    for (int i = first; i < first + count; ++i) {
+        frames << QStringLiteral("*1*1*%1##").arg(i);
+        burst += z(qPrintable(frames.last()));
+    }
+    return burst;
 }
 
 } // namespace
@@ -153,6 +202,11 @@ private slots:
     void immediateReconnectsAreAccepted();
     void clientThatTakesNoOutputIsDropped();
     void burstOfCommandsAnsweredInOrderWhileTheThreadRuns();
+    void burstPastTheBoundReachesTheGatewayWholeAndInOrder_data();
+    void burstPastTheBoundReachesTheGatewayWholeAndInOrder();
+    void cameraFloodWaitsBehindTheBound();
+    void probeAnswerBehindABurst_data();
+    void probeAnswerBehindABurst();
     void refusedFramesOfABurstMakeTwoLines_data();
     void refusedFramesOfABurstMakeTwoLines();
     void clientThatLeavesDuringASendGetsNoSuccessorsReply();
@@ -376,7 +430,7 @@ void TestDisplayClient::secondClientIsRefused()
 
 void TestDisplayClient::probesAnsweredDuringASendKeepTheClient()
 {
-    SilentGatewayRemote r({150, 1000});
+    GatewayRemote r({150, 1000});
     QVERIFY(r.started);
     LoopbackClient c(r.remote.chum().serverPort());
     QTRY_VERIFY(r.remote.chum().ClienteConnesso());
@@ -496,18 +550,155 @@ void TestDisplayClient::burstOfCommandsAnsweredInOrderWhileTheThreadRuns()
     QVERIFY2(midway >= 3, qPrintable(QString::number(midway)));
 }
 
+void TestDisplayClient::burstPastTheBoundReachesTheGatewayWholeAndInOrder_data()
+{
+    QTest::addColumn<QByteArray>("burst");
+    QTest::addColumn<QStringList>("frames");
+    QTest::addColumn<int>("answerDelayMs");
+    for (const int n : {40, 100, 1000}) {
+        QStringList frames;
+        const QByteArray burst = lights(11, n, frames);
+        QTest::addRow("%d frames", n) << burst << frames << 0;
+    }
+    // Each send waits: the burst's text waits in the listener and the socket meanwhile.
+    QStringList late;
+    const QByteArray lateBurst = lights(11, 100, late);
+    QTest::newRow("100 frames, the gateway answers late") << lateBurst << late << 5;
+    // A camera's start is a send of its own, in the client's order.
+    QStringList mixed;
+    QByteArray mixedBurst;
+    for (int i = 0; i < 40; ++i) {
+        QStringList one;
+        mixedBurst += lights(11 + i, 1, one) + z("co/1");
+        mixed << one << Frame::cameraOn(QStringLiteral("4001"));
+    }
+    QTest::newRow("frames and camera starts") << mixedBurst << mixed << 0;
+}
+
+// Every frame of one write reaches the gateway once and in order, and is answered "ok" once,
+// however far the burst passes the commands that may wait for the bus.
+void TestDisplayClient::burstPastTheBoundReachesTheGatewayWholeAndInOrder()
+{
+    QFETCH(QByteArray, burst);
+    QFETCH(QStringList, frames);
+    QFETCH(int, answerDelayMs);
+    QVERIFY(frames.size() > WsChum::MaxWaitingFrames);
+    GatewayRemote r({600000, 1000}, FakeGateway::Reply::Ack, answerDelayMs);
+    QVERIFY(r.started);
+    LoopbackClient c(r.remote.chum().serverPort());
+    QTRY_VERIFY(r.remote.chum().ClienteConnesso());
+    c.send(burst);
+    QVERIFY(repliesEndAt(c, frames.size()));
+    QCOMPARE(r.links.gateway.commandFrames(), frames);
+    QVERIFY(!r.log.text().contains(QStringLiteral("refused")));
+    QVERIFY(!c.closed);
+}
+
+// 1 MiB of "co/1" in one write to a gateway that answers late: each camera start waits behind
+// the one before it, nothing piles up in the link's queue, and the window's thread runs its
+// timers between the sends.
+void TestDisplayClient::cameraFloodWaitsBehindTheBound()
+{
+    GatewayRemote r({600000, 1000}, FakeGateway::Reply::Ack, 20);
+    QVERIFY(r.started);
+    LoopbackClient c(r.remote.chum().serverPort());
+    QTRY_VERIFY(r.remote.chum().ClienteConnesso());
+    const QString cameraOn = Frame::cameraOn(QStringLiteral("4001"));
+    qsizetype longestQueue = 0;
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++ticks;
+        longestQueue = std::max(longestQueue, r.links.state.link.FramePendenti.size());
+    });
+    // The sends run one inside the other's wait for as long as the flood lasts: the client leaves
+    // from an event once enough starts have reached the gateway, and the flood ends with it.
+    constexpr int Starts = 20;
+    QList<int> ticksAtFrames;
+    bool closedBeforeLeaving = false;
+    QObject::connect(&r.links.gateway, &FakeGateway::frameReceived, &tick, [&] {
+        ticksAtFrames << ticks;
+        if (ticksAtFrames.size() == Starts) {
+            closedBeforeLeaving = c.closed;
+            tick.stop();
+            c.socket.abort();
+        }
+    });
+    tick.start();
+    constexpr int Commands = 209715;
+    c.send(z("co/1").repeated(Commands));
+    QTRY_VERIFY_WITH_TIMEOUT(ticksAtFrames.size() >= Starts && !r.remote.chum().ClienteConnesso(), 30000);
+    QVERIFY(!closedBeforeLeaving);
+    // One start at a time: the link never holds more than the frame being sent.
+    QVERIFY2(longestQueue <= cameraOn.size(), qPrintable(QString::number(longestQueue)));
+    const QStringList frames = r.links.gateway.commandFrames();
+    QCOMPARE(frames.mid(0, Starts), QStringList(Starts, cameraOn));
+    // Each start was answered "ok" after the one before it was acknowledged.
+    QVERIFY(c.received.count(Ok) <= Starts);
+    // The timer ran between the starts, not only before and after them.
+    const int between = ticksAtFrames.at(Starts - 1) - ticksAtFrames.at(0);
+    QVERIFY2(between >= Starts / 2, qPrintable(QString::number(between)));
+}
+
+void TestDisplayClient::probeAnswerBehindABurst_data()
+{
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("a client that answers stays") << true;
+    QTest::newRow("a client that stops answering is dropped once its burst is through") << false;
+}
+
+// A burst that takes many keep-alive periods to reach a gateway that answers late: the client's
+// "yep" waits behind it, unread, and the client stays while its commands are being handled.
+void TestDisplayClient::probeAnswerBehindABurst()
+{
+    QFETCH(bool, answers);
+    constexpr int KeepAliveMs = 100;
+    GatewayRemote r({KeepAliveMs, 1000}, FakeGateway::Reply::Ack, 10);
+    QVERIFY(r.started);
+    LoopbackClient c(r.remote.chum().serverPort());
+    QTRY_VERIFY(r.remote.chum().ClienteConnesso());
+    if (answers)
+        answerProbes(c);
+    // The sends run one inside the other's wait until the burst is through: how far it had come
+    // when the first probe arrived is noted from the client's own event.
+    qsizetype framesAtFirstProbe = -1;
+    QObject::connect(&c.socket, &QTcpSocket::readyRead, &c.socket, [&] {
+        if (framesAtFirstProbe < 0 && c.received.contains(z("on?")))
+            framesAtFirstProbe = r.links.gateway.commandFrames().size();
+    });
+    QStringList frames;
+    c.send(lights(11, 150, frames));
+    if (answers) {
+        QVERIFY(repliesEndAt(c, frames.size()));
+        QCOMPARE(r.links.gateway.commandFrames(), frames);
+        QVERIFY(r.remote.chum().ClienteConnesso());
+        // Probes go on after the burst, and are answered.
+        const qsizetype probes = c.received.count(z("on?"));
+        QTRY_VERIFY_WITH_TIMEOUT(c.received.count(z("on?")) >= probes + 2 || c.closed, 5000);
+        QVERIFY(!c.closed);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(c.closed, 30000);
+        QCOMPARE(r.links.gateway.commandFrames(), frames);
+        QVERIFY(!r.remote.chum().ClienteConnesso());
+    }
+    // The probe went out with most of the burst still to send, so its answer came behind it.
+    QVERIFY2(framesAtFirstProbe >= 0 && framesAtFirstProbe < frames.size() - 2 * WsChum::MaxWaitingFrames,
+             qPrintable(QString::number(framesAtFirstProbe)));
+}
+
 void TestDisplayClient::refusedFramesOfABurstMakeTwoLines_data()
 {
     QTest::addColumn<QByteArray>("frame");
     QTest::addColumn<int>("frames");
     QTest::addColumn<QString>("first");
-    // Frames the bus must not get, fewer than the queue holds: each is refused in its turn.
+    // Frames the bus must not get: each is refused in its turn, however many wait.
     QTest::newRow("session frames") << z("*99*0##") << WsChum::MaxWaitingFrames - 2
                                     << QStringLiteral("chum: frame refused: *99*0##");
-    // More frames than the queue behind a send holds: past its room each is refused at once.
-    QTest::newRow("past the queue's room")
-        << z("*1*1*12##") << 200
-        << QStringLiteral("chum: frame refused, %1 frames already wait: *1*1*12##").arg(WsChum::MaxWaitingFrames);
+    QTest::newRow("session frames past the queue's room")
+        << z("*99*0##") << 200 << QStringLiteral("chum: frame refused: *99*0##");
+    QTest::newRow("malformed frames past the queue's room")
+        << z("*1*1*1a##") << 200 << QStringLiteral("chum: frame refused: *1*1*1a##");
 }
 
 // A client that sends refused frames in a loop cannot fill the pane: the first refusal is
