@@ -2,6 +2,7 @@
 #include "engine/links/FrameReassembler.h"
 #include "engine/config/GatewaySettings.h"
 #include "engine/links/GetLocalIP.h"
+#include "engine/ports/FrameSender.h"
 #include "support/LinkFixture.h"
 #include "engine/links/LinkGuard.h"
 #include "engine/links/LinkWait.h"
@@ -29,6 +30,9 @@ private slots:
     void splitReads_data();
     void splitReads();
     void floodStaysBounded();
+    void queueBehindASendBounded();
+    void acknowledgementBehindABacklog();
+    void gatewayClosingBehindABacklogLosesNothing();
     void echoComesAfterTheRepliesReceivedBeforeIt();
     void statusTellsTheState_data();
     void statusTellsTheState();
@@ -276,6 +280,158 @@ void TestCommandLink::floodStaysBounded()
     f.gateway.pushCommand(frames);
     QTRY_COMPARE(Frame::cut(f.sink.received.join(QString())).size(), 4001);
     QVERIFY(f.state.link.BufferCmd.size() <= FrameReassembler::MaxBuffer);
+}
+
+namespace {
+// The port every part of the program sends through, on the command link.
+class LinkSender : public FrameSender
+{
+public:
+    LinkSender(CommandLink &link, const LinkState &state) : FrameSender(state), m_link(link) {}
+    bool SendTCP(const QString &frame) override { return m_link.SendTCP(frame); }
+    void SendUsb(const QString &frame, bool quiet) override { m_link.SendUsb(frame, quiet); }
+
+private:
+    CommandLink &m_link;
+};
+
+// Frames of different lengths, in an order that shows.
+QString numbered(int i)
+{
+    return QStringLiteral("*1*%1*%2##").arg(i % 2).arg(i);
+}
+} // namespace
+
+// Callers that hand in frames faster than the gateway answers: the queue behind the send under
+// way takes frames up to its bound, and refuses the rest, each caller told so, in two lines.
+void TestCommandLink::queueBehindASendBounded()
+{
+    LinkFixture f;
+    LinkSender sender(f.commands, f.state.link);
+    QStringList queued;
+    int refused = 0;
+    qsizetype largestQueue = 0;
+    connect(&f.gateway, &FakeGateway::frameReceived, this, [&](const QString &frame) {
+        if (frame != Light || !queued.isEmpty())
+            return;
+        for (int i = 0; refused < 5; ++i) {
+            const QString next = numbered(i);
+            QVERIFY(!sender.Send(next));
+            if (sender.Refused())
+                ++refused;
+            else if (refused == 0)
+                queued << next;
+            else
+                QFAIL("a frame was queued after the queue had refused one");
+            largestQueue = qMax(largestQueue, f.state.link.FramePendenti.size());
+        }
+    });
+
+    QVERIFY(sender.Send(Light));
+    QVERIFY(!sender.Refused());
+    QVERIFY(largestQueue <= CommandLink::MaxPendingChars);
+    // Refused only once the next frame would not fit beside the send's own.
+    const QString firstRefused = numbered(int(queued.size()));
+    QVERIFY(Light.size() + queued.join(QString()).size() + firstRefused.size() > CommandLink::MaxPendingChars);
+    // The queued frames go out after it, each once and in order; the refused never do.
+    QTRY_COMPARE(f.gateway.commandFrames(), QStringList{Light} + queued);
+    QTRY_VERIFY(!f.state.link.InInvio);
+    const QStringList refusals = f.TlogC.untimedLines().filter(QStringLiteral("refused"));
+    QCOMPARE(refusals, (QStringList{QStringLiteral("frame refused, %1 frames already wait: ").arg(queued.size() + 1)
+                                        + firstRefused,
+                                    QStringLiteral("4 more frames refused")}));
+    // Room again once the queue is taken.
+    QVERIFY(sender.Send(numbered(0)));
+    QVERIFY(!sender.Refused());
+}
+
+// A status reply far larger than what the link takes in while its translation is held up:
+// the acknowledgement waits unread behind it past the wait's length, and still completes
+// the send, written once; the next frame goes out on the same session.
+void TestCommandLink::acknowledgementBehindABacklog()
+{
+    LinkFixture f;
+    CommandLink::Timings t;
+    t.connectMs = 2000;
+    t.greetingMs = 1000;
+    t.sessionMs = 500;
+    t.ackMs = 300;
+    f.commands.setTimings(t);
+    const QString request = QStringLiteral("*#1*0##");
+    QStringList reply;
+    qsizetype replyChars = 0;
+    for (int i = 0; replyChars < FrameSlicer::MaxWaitingChars + 4 * FrameSlicer::ReadBufferBytes; ++i) {
+        reply << numbered(i);
+        replyChars += reply.last().size();
+    }
+    f.gateway.setReplies(request, reply);
+    QElapsedTimer sinceRequest;
+    connect(&f.gateway, &FakeGateway::frameReceived, this, [&](const QString &frame) {
+        if (frame == request && !sinceRequest.isValid())
+            sinceRequest.start();
+    });
+    bool held = false;
+    f.sink.onReceived = [&] {
+        // A slice of a later turn (the first is translated inside the read), held up as a
+        // dialog would hold it, until the link has stopped reading with the acknowledgement
+        // still in the socket and the wait's length has passed since the request was written.
+        if (f.sink.received.size() != 2)
+            return;
+        QTcpSocket &socket = f.commands.Winsock1();
+        held = QTest::qWaitFor(
+            [&] {
+                return socket.bytesAvailable() >= FrameSlicer::ReadBufferBytes
+                    && sinceRequest.elapsed() > t.ackMs;
+            },
+            20000);
+        held = held && !f.sink.received.join(QString()).contains(Frame::Ack);
+    };
+
+    QVERIFY(f.commands.SendTCP(request));
+    QVERIFY(held);
+    QCOMPARE(f.gateway.commandFrames(), QStringList{request});
+    QVERIFY(f.commands.SendTCP(Light));
+    QCOMPARE(f.gateway.connectionCount(), 1);
+    QCOMPARE(f.gateway.commandFrames(), (QStringList{request, Light}));
+    // Every reply frame is handed on, in order.
+    QTRY_VERIFY_WITH_TIMEOUT(f.sink.received.join(QString()).size() >= replyChars, 20000);
+    QStringList frames = Frame::cut(f.sink.received.join(QString()));
+    frames.removeAll(QStringLiteral("*#*1"));
+    QStringList expected;
+    for (const QString &frame : std::as_const(reply))
+        expected << frame.chopped(2);
+    QCOMPARE(frames, expected);
+}
+
+// A gateway that answers a request with a backlog larger than the link takes in, and then
+// ends the session: what it sent before its close still reaches the translator, every frame.
+void TestCommandLink::gatewayClosingBehindABacklogLosesNothing()
+{
+    LinkFixture f;
+    const QString request = QStringLiteral("*#1*0##");
+    QByteArray reply;
+    for (int i = 0; reply.size() < FrameSlicer::MaxWaitingChars + 8 * FrameSlicer::ReadBufferBytes; ++i)
+        reply += numbered(i).toLatin1();
+    QTcpServer gateway;
+    QVERIFY(gateway.listen(QHostAddress::LocalHost));
+    f.state.link.PortaGateway = QString::number(gateway.serverPort());
+    connect(&gateway, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket *peer = gateway.nextPendingConnection();
+        peer->write(Frame::Ack.toLatin1());
+        connect(peer, &QTcpSocket::readyRead, peer, [&, peer] {
+            const QByteArray got = peer->readAll();
+            if (got.contains("*99*0##"))
+                peer->write(Frame::Ack.toLatin1());
+            if (got.contains(request.toLatin1())) {
+                peer->write(reply);
+                peer->disconnectFromHost();  // once all of it is written
+            }
+        });
+    });
+
+    QVERIFY(!f.commands.SendTCP(request));
+    QTRY_VERIFY_WITH_TIMEOUT(f.sink.received.join(QString()).size() >= reply.size(), 20000);
+    QCOMPARE(f.sink.received.join(QString()), QString::fromLatin1(reply));
 }
 
 void TestCommandLink::statusTellsTheState_data()
