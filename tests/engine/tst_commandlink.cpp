@@ -150,8 +150,9 @@ void TestCommandLink::secondSendDuringWaitGoesOutAfterwards()
     QFETCH(QStringList, written);
     LinkFixture f;
     const QString second = QStringLiteral("*2*1*21##");
+    const QString later = QStringLiteral("*1*0*99##");
     f.gateway.setResponder([&](const QString &frame) {
-        if (frame == second || firstGets == QLatin1String("ack"))
+        if (frame == second || frame == later || firstGets == QLatin1String("ack"))
             return QStringList{QStringLiteral("*#*1##")};
         if (firstGets == QLatin1String("nack"))
             return QStringList{QStringLiteral("*#*0##")};
@@ -177,8 +178,13 @@ void TestCommandLink::secondSendDuringWaitGoesOutAfterwards()
     QTRY_COMPARE(f.gateway.commandFrames(), written);
     QTRY_VERIFY(!f.state.link.InInvio);
     QCOMPARE(f.sink.echoes, (QStringList{Light, second}));
-    QTest::qWait(100);
-    QCOMPARE(f.gateway.commandFrames(), written);
+    // Nothing more of them goes out: what was put off to a later turn has had its turn, and a
+    // frame sent now is the next the gateway gets.
+    QVERIFY(LinkFixture::postedEventsHandled());
+    QVERIFY(f.commands.SendTCP(later));
+    QVERIFY(LinkFixture::postedEventsHandled());
+    QVERIFY(!f.state.link.InInvio);
+    QCOMPARE(f.gateway.commandFrames(), written + QStringList{later});
 }
 
 void TestCommandLink::textThatIsNoFrameNotSent()
@@ -500,9 +506,10 @@ void TestCommandLink::connectGivenUpLeavesNoSocket()
     QVERIFY(!(monitor ? f.monitor.ApriGateway() : f.commands.SendTCP(Light)));
     QCOMPARE(socket.state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(f.status.statusText(), f.noConnection(QStringLiteral("Connection timed out")));
+    // The socket is closed, so no connect of it is left running that the backlog, drained,
+    // would let in with the retry of its SYN; nor is anything put off to a later turn.
     f.gateway.drainBacklog();
-    // A connect left running gets in with the retry of its SYN, a second after the first.
-    QTest::qWait(1500);
+    QVERIFY(LinkFixture::postedEventsHandled());
     QCOMPARE(socket.state(), QAbstractSocket::UnconnectedState);
     QVERIFY(!f.Tlog.text().contains(Frame::Ack));
     QVERIFY(!f.TlogC.text().contains(Frame::Ack));
@@ -746,6 +753,12 @@ void TestCommandLink::closingEndsEveryWait()
         f.closeAfter(200);
     }
 
+    qint64 writtenAfterClosing = 0;
+    connect(&f.commands.Winsock1(), &QIODevice::bytesWritten, this, [&](qint64 bytes) {
+        if (f.state.InChiusura)
+            writtenAfterClosing += bytes;
+    });
+
     QVERIFY(!f.commands.SendTCP(Light));
     QCOMPARE(f.eventsAfterClosing, 0);
     QVERIFY(!queuedResult);
@@ -755,7 +768,12 @@ void TestCommandLink::closingEndsEveryWait()
     QVERIFY(f.box.colours.isEmpty());
     const QStringList sessions = f.gateway.sessionFrames();
     f.gateway.drainBacklog();
-    QTest::qWait(300);
+    // Nothing goes out afterwards: what was put off to a later turn has had its turn and wrote
+    // nothing, and no connect is left running for the drained backlog to let in.
+    QVERIFY(LinkFixture::postedEventsHandled());
+    QCOMPARE(writtenAfterClosing + f.commands.Winsock1().bytesToWrite(), 0);
+    QVERIFY(f.commands.Winsock1().state() == QAbstractSocket::UnconnectedState
+            || f.commands.Winsock1().state() == QAbstractSocket::ConnectedState);
     QCOMPARE(f.gateway.commandFrames(), QStringList(QVector<QString>(writes, Light).toList()));
     QCOMPARE(f.gateway.sessionFrames(), sessions);
 }
