@@ -222,6 +222,7 @@ CommandLink::Answer CommandLink::writeOnce()
 LinkWait::Outcome CommandLink::awaitAnswer(const std::function<bool()> &answered)
 {
     const quint64 readsAgainBefore = m_readsAgain;
+    qint64 handedOn = m_slices.handedOn();
     QDeadlineTimer deadline(m_timings.ackMs, Qt::PreciseTimer);
     for (;;) {
         const LinkWait::Outcome outcome =
@@ -230,9 +231,12 @@ LinkWait::Outcome CommandLink::awaitAnswer(const std::function<bool()> &answered
                            {&m_socket, SIGNAL(stateChanged(QAbstractSocket::SocketState))}});
         if (outcome != LinkWait::Outcome::TimedOut)
             return outcome;
-        // The gateway may have answered behind a backlog the link has not read yet: the wait
-        // does not run out on bytes held back, and counts from when the link reads again.
-        if (m_holding) {
+        // The gateway may have answered behind a backlog the link has not read yet: while the
+        // translation goes on, the wait does not run out on bytes held back, and counts from
+        // when the link reads again. A translation held up the whole time (a dialog's event loop
+        // beneath this wait) will not free them: the wait runs out as ever.
+        const qint64 handedOnBefore = std::exchange(handedOn, m_slices.handedOn());
+        if (m_holding && handedOn != handedOnBefore) {
             deadline.setRemainingTime(m_timings.ackMs, Qt::PreciseTimer);
             continue;
         }

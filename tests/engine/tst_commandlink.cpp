@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <optional>
+
 class TestCommandLink : public QObject
 {
     Q_OBJECT
@@ -33,6 +35,7 @@ private slots:
     void queueBehindASendBounded();
     void acknowledgementBehindABacklog();
     void gatewayClosingBehindABacklogLosesNothing();
+    void sendFromAHeldUpTranslationStillEnds();
     void echoComesAfterTheRepliesReceivedBeforeIt();
     void statusTellsTheState_data();
     void statusTellsTheState();
@@ -438,6 +441,33 @@ void TestCommandLink::gatewayClosingBehindABacklogLosesNothing()
     QVERIFY(!f.commands.SendTCP(request));
     QTRY_VERIFY_WITH_TIMEOUT(f.sink.received.join(QString()).size() >= reply.size(), 20000);
     QCOMPARE(f.sink.received.join(QString()), QString::fromLatin1(reply));
+}
+
+// A send made from inside a slice's translation (a dialog's event loop) whose answer is held
+// back behind a backlog: the held-up translation cannot free it, so the wait runs out as ever
+// instead of waiting for the program's end.
+void TestCommandLink::sendFromAHeldUpTranslationStillEnds()
+{
+    LinkFixture f;
+    QVERIFY(f.commands.SendTCP(Light));
+    QString backlog;
+    for (int i = 0; backlog.size() < FrameSlicer::MaxWaitingChars + 4 * FrameSlicer::ReadBufferBytes; ++i)
+        backlog += numbered(i);
+    std::optional<bool> inner;
+    f.sink.onReceived = [&] {
+        if (f.sink.received.size() != 2)
+            return;
+        QTcpSocket &socket = f.commands.Winsock1();
+        if (!QTest::qWaitFor([&] { return socket.bytesAvailable() >= FrameSlicer::ReadBufferBytes; }, 10000))
+            return;
+        f.closeAfter(20000); // the end of a wait that would not end by itself
+        inner = f.commands.SendTCP(QStringLiteral("*1*0*11##"));
+    };
+    f.gateway.pushCommand(backlog);
+    QTRY_VERIFY_WITH_TIMEOUT(inner.has_value(), 30000);
+    QCOMPARE(*inner, false);
+    QVERIFY(!f.state.InChiusura);
+    QCOMPARE(f.status.statusText(), LinkFixture::txt("NoAck") + "  *1*0*11##");
 }
 
 void TestCommandLink::statusTellsTheState_data()
