@@ -221,7 +221,7 @@ CommandLink::Answer CommandLink::writeOnce()
 
 LinkWait::Outcome CommandLink::awaitAnswer(const std::function<bool()> &answered)
 {
-    const quint64 readsAgainBefore = m_readsAgain;
+    const quint64 framesReadsBefore = m_framesReads;
     qint64 handedOn = m_slices.handedOn();
     QDeadlineTimer deadline(m_timings.ackMs, Qt::PreciseTimer);
     for (;;) {
@@ -231,17 +231,17 @@ LinkWait::Outcome CommandLink::awaitAnswer(const std::function<bool()> &answered
                            {&m_socket, SIGNAL(stateChanged(QAbstractSocket::SocketState))}});
         if (outcome != LinkWait::Outcome::TimedOut)
             return outcome;
-        // The gateway may have answered behind a backlog the link has not read yet: while the
-        // translation goes on, the wait does not run out on bytes held back, and counts from
-        // when the link reads again. A translation held up the whole time (a dialog's event loop
-        // beneath this wait) will not free them: the wait runs out as ever.
+        // The acknowledgement may come behind a long reply. The wait does not run out while bytes
+        // the link holds back wait for the translation, as long as it goes on (one held up the
+        // whole time, by a dialog's event loop beneath this wait, will not free them); and it
+        // counts from the last frames read.
         const qint64 handedOnBefore = std::exchange(handedOn, m_slices.handedOn());
         if (m_holding && handedOn != handedOnBefore) {
             deadline.setRemainingTime(m_timings.ackMs, Qt::PreciseTimer);
             continue;
         }
-        if (m_readsAgain != readsAgainBefore && m_readAgain.elapsed() < m_timings.ackMs) {
-            deadline.setRemainingTime(m_timings.ackMs - m_readAgain.elapsed(), Qt::PreciseTimer);
+        if (m_framesReads != framesReadsBefore && m_lastFrames.elapsed() < m_timings.ackMs) {
+            deadline.setRemainingTime(m_timings.ackMs - m_lastFrames.elapsed(), Qt::PreciseTimer);
             continue;
         }
         return outcome;
@@ -445,11 +445,7 @@ void CommandLink::Winsock1_DataArrival()
         m_holding = m_socket.bytesAvailable() > 0;
         return;
     }
-    if (m_holding) {
-        m_holding = false;
-        ++m_readsAgain;
-        m_readAgain.start();
-    }
+    m_holding = false;
     receive();
 }
 
@@ -473,6 +469,8 @@ void CommandLink::receive()
         // The send waiting for its answer learns of it at once; only the translation is
         // spread over the turns of the event loop.
         FrameReassembler::keepBounded(m_state.link.BufferCmd, frames);
+        ++m_framesReads;
+        m_lastFrames.start();
         countAnswers(frames);
         m_slices.add(frames);
     }

@@ -131,6 +131,6 @@ private:
     // Bytes wait unread in the socket because the slicer is full. An answer may be among them:
     // the acknowledgement's wait does not run out while they wait.
     bool m_holding = false;
-    quint64 m_readsAgain = 0;    // holds that ended in a read
-    QElapsedTimer m_readAgain;   // since the last of them
+    quint64 m_framesReads = 0;   // reads that brought whole frames
+    QElapsedTimer m_lastFrames;  // since the last of them
 };

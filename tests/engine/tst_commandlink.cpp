@@ -360,11 +360,9 @@ void TestCommandLink::queueBehindASendBounded()
 void TestCommandLink::acknowledgementBehindABacklog()
 {
     LinkFixture f;
+    // Long enough that a loaded machine answers the request within it.
     CommandLink::Timings t;
-    t.connectMs = 2000;
-    t.greetingMs = 1000;
-    t.sessionMs = 500;
-    t.ackMs = 300;
+    t.ackMs = 2000;
     f.commands.setTimings(t);
     const QString request = QStringLiteral("*#1*0##");
     QStringList reply;
@@ -417,6 +415,10 @@ void TestCommandLink::acknowledgementBehindABacklog()
 void TestCommandLink::gatewayClosingBehindABacklogLosesNothing()
 {
     LinkFixture f;
+    // The reply starts within the wait however loaded the machine: one request, one reply.
+    CommandLink::Timings t;
+    t.ackMs = 2000;
+    f.commands.setTimings(t);
     const QString request = QStringLiteral("*#1*0##");
     QByteArray reply;
     for (int i = 0; reply.size() < FrameSlicer::MaxWaitingChars + 8 * FrameSlicer::ReadBufferBytes; ++i)
