@@ -62,6 +62,32 @@ public:
     std::vector<qint64> arrivals;
 };
 
+// Stands where the translator would, at a translator's cost: it spins usPerFrame for each
+// frame handed over, so that a long reply takes longer to translate than the wait for its
+// acknowledgement lasts, as in the program.
+class CostlySink : public RecordingSink
+{
+public:
+    void Traduci(QString &frames, LogPane &) override
+    {
+        // Acknowledgements read in the same chunk as reply frames come along; they are no reply.
+        const qint64 n = frames.count(QStringLiteral("##"));
+        handed += n - frames.count(QStringLiteral("*#*1##"));
+        QElapsedTimer spin;
+        spin.start();
+        while (spin.nsecsElapsed() < n * usPerFrame * 1000) {
+        }
+        frames.clear();
+        if (handed >= expected && !done.isValid())
+            done.start();
+    }
+    void TraduciEco(const QString &, LogPane &) override {}
+    qint64 usPerFrame = 10;
+    qint64 handed = 0;
+    qint64 expected = 0;
+    QElapsedTimer done; // started when the last expected frame was handed over
+};
+
 void report(const char *what, std::vector<double> v, const char *unit, const QString &command)
 {
     std::sort(v.begin(), v.end());
@@ -72,10 +98,79 @@ void report(const char *what, std::vector<double> v, const char *unit, const QSt
 
 } // namespace
 
+// A status request answered with `frames` frames before its acknowledgement, on the command
+// session with its real 10 s wait. Each run: the request acknowledged, written once, the next
+// frame acknowledged on the same session, every reply frame handed on.
+int backlog(int frames, int usPerFrame, int runs)
+{
+    const QString command = QStringLiteral("bench_links backlog %1 %2 %3").arg(frames).arg(usPerFrame).arg(runs);
+    EngineState state;
+    RecordingLogPane TlogC(QStringLiteral("TlogC"));
+    CostlySink sink;
+    sink.usPerFrame = usPerFrame;
+    RecordingStatusBar status;
+    RecordingCommandBox box;
+    RecordingLinkWindow window;
+    SilentMessageBox messages;
+    FakeGateway gateway;
+    gateway.listen();
+    state.link.IpGateway = gateway.address();
+    state.link.PortaGateway = QString::number(gateway.port());
+    CommandLink commands(state, sink, TlogC, status, box, window, messages);
+
+    const QString request = QStringLiteral("*#1*0##");
+    QString reply;
+    for (int i = 0; i < frames; ++i)
+        reply += QStringLiteral("*1*%1*%2##").arg(i % 2).arg(i % 100);
+    gateway.setResponder([&](const QString &frame) {
+        return frame == request ? QStringList{reply, QStringLiteral("*#*1##")} : QStringList{QStringLiteral("*#*1##")};
+    });
+    const QString next = QStringLiteral("*1*1*11##");
+
+    std::vector<double> ackS, allS, nextS;
+    for (int r = 0; r < runs; ++r) {
+        gateway.clearRecords();
+        sink.handed = 0;
+        sink.expected = frames;
+        sink.done.invalidate();
+        QElapsedTimer clock;
+        clock.start();
+        const bool acknowledged = commands.SendTCP(request);
+        ackS.push_back(double(clock.nsecsElapsed()) / 1e9);
+        const bool nextAcknowledged = commands.SendTCP(next);
+        nextS.push_back(double(clock.nsecsElapsed()) / 1e9);
+        while (!sink.done.isValid() && clock.nsecsElapsed() < 600'000'000'000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        allS.push_back(double(clock.nsecsElapsed() - (sink.done.isValid() ? sink.done.nsecsElapsed() : 0)) / 1e9);
+        const QStringList written = gateway.commandFrames();
+        std::printf("run %d: request %s, written %lld time(s); next frame %s; connections %d; reply frames handed on "
+                    "%lld of %d\n",
+                    r + 1, acknowledged ? "acknowledged" : "NOT acknowledged", qlonglong(written.count(request)),
+                    nextAcknowledged ? "acknowledged" : "NOT acknowledged", gateway.connectionCount(),
+                    qlonglong(sink.handed), frames);
+        if (!acknowledged || !nextAcknowledged || written != QStringList{request, next} || gateway.connectionCount() != 1
+            || sink.handed != frames) {
+            std::printf("FAILED   (%s)\n", qPrintable(command));
+            return 1;
+        }
+    }
+    report("reply before its acknowledgement: request acknowledged", ackS, "s", command);
+    report("... and the next frame acknowledged, same session", nextS, "s", command);
+    report("... and every reply frame handed on", allS, "s", command);
+    std::printf("peak RSS %ld KiB   (%s)\n", peakRssKiB(), qPrintable(command));
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
+    if (argc > 1 && QByteArray(argv[1]) == "backlog") {
+        const int frames = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1'500'000;
+        const int usPerFrame = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 10;
+        const int runs = argc > 4 ? std::max(1, QString::fromLocal8Bit(argv[4]).toInt()) : 3;
+        return backlog(frames, usPerFrame, runs);
+    }
     QTextStream out(stdout);
     const int waitMs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
     const int samples = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 2000;

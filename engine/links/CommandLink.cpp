@@ -14,7 +14,10 @@
 #include "engine/ports/StatusBar.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 constexpr int Red = 255;
@@ -59,6 +62,8 @@ bool CommandLink::connectGateway(bool &ack, bool announce)
         showStatus(m_state.lang.t(QStringLiteral("WaitCon")));
     if (m_socket.state() != QAbstractSocket::UnconnectedState)
         closeOurselves();
+    else
+        takeWhatWaits();
     link.BufferCmd.clear();
     m_received.clear();
     m_framesWritten = m_answers = 0;
@@ -86,17 +91,27 @@ bool CommandLink::BuildConnessione()
 
 bool CommandLink::SendTCP(const QString &frame)
 {
+    m_state.link.FrameRefused = false;
     // Anything but frames makes the gateway drop the session (and "?" stands in on the wire
     // for what Latin-1 cannot carry): typed or client text that is no frame is not sent.
-    if (!Frame::isFrameRun(frame))
+    if (!Frame::isFrameRun(frame)) {
+        m_state.link.FrameRefused = true;
         return false;
-    return send(frame, Origin::Caller);
+    }
+    const bool behindAnother = m_state.link.InInvio;
+    const bool result = send(frame, Origin::Caller);
+    // Frames handed in during this send's waits may have been refused; this one was not.
+    if (!behindAnother)
+        m_state.link.FrameRefused = false;
+    return result;
 }
 
 bool CommandLink::send(const QString &frame, Origin origin)
 {
     LinkState &link = m_state.link;
     if (link.InInvio) {
+        if (m_carried.size() + link.FramePendenti.size() + frame.size() > MaxPendingChars)
+            return refuse(frame);
         link.FramePendenti += frame;
         return false;
     }
@@ -192,10 +207,7 @@ CommandLink::Answer CommandLink::writeOnce()
     const auto acknowledged = [this, answersBefore, carriedByWrite] {
         return !m_refused && m_answers - answersBefore >= carriedByWrite;
     };
-    const LinkWait::Outcome outcome = LinkWait::run(
-        [&] { return acknowledged() || m_refused || !connected(); }, [this] { return m_state.InChiusura; },
-        m_timings.ackMs,
-        {{&m_socket, SIGNAL(readyRead())}, {&m_socket, SIGNAL(stateChanged(QAbstractSocket::SocketState))}});
+    const LinkWait::Outcome outcome = awaitAnswer([&] { return acknowledged() || m_refused || !connected(); });
     if (outcome == LinkWait::Outcome::Aborted)
         return Answer::Closing;
     if (acknowledged())
@@ -205,6 +217,35 @@ CommandLink::Answer CommandLink::writeOnce()
     if (!connected())
         return Answer::Dropped;
     return Answer::None;
+}
+
+LinkWait::Outcome CommandLink::awaitAnswer(const std::function<bool()> &answered)
+{
+    const quint64 framesReadsBefore = m_framesReads;
+    qint64 handedOn = m_slices.handedOn();
+    QDeadlineTimer deadline(m_timings.ackMs, Qt::PreciseTimer);
+    for (;;) {
+        const LinkWait::Outcome outcome =
+            LinkWait::run(answered, [this] { return m_state.InChiusura; }, int(qMax<qint64>(0, deadline.remainingTime())),
+                          {{&m_socket, SIGNAL(readyRead())},
+                           {&m_socket, SIGNAL(stateChanged(QAbstractSocket::SocketState))}});
+        if (outcome != LinkWait::Outcome::TimedOut)
+            return outcome;
+        // The acknowledgement may come behind a long reply. The wait does not run out while bytes
+        // the link holds back wait for the translation, as long as it goes on (one held up the
+        // whole time, by a dialog's event loop beneath this wait, will not free them); and it
+        // counts from the last frames read.
+        const qint64 handedOnBefore = std::exchange(handedOn, m_slices.handedOn());
+        if (m_holding && handedOn != handedOnBefore) {
+            deadline.setRemainingTime(m_timings.ackMs, Qt::PreciseTimer);
+            continue;
+        }
+        if (m_framesReads != framesReadsBefore && m_lastFrames.elapsed() < m_timings.ackMs) {
+            deadline.setRemainingTime(m_timings.ackMs - m_lastFrames.elapsed(), Qt::PreciseTimer);
+            continue;
+        }
+        return outcome;
+    }
 }
 
 bool CommandLink::settle(Answer answer)
@@ -263,6 +304,7 @@ bool CommandLink::abandon()
 {
     // The program is closing: nothing more goes out, so nothing may stay queued or marked
     // as under way for a send that will never come.
+    noteRefusedMore();
     m_state.link.InInvio = false;
     m_state.link.FramePendenti.clear();
     m_carried.clear();
@@ -289,6 +331,7 @@ void CommandLink::showMonitorStatus()
 
 bool CommandLink::failure(const QString &status)
 {
+    noteRefusedMore();
     showStatus(status);
     m_Tcmd.setBackgroundColour(Red);
     m_Tcmd.restoreColourAfter(ColourRestoreMs);
@@ -299,6 +342,7 @@ bool CommandLink::failure(const QString &status)
 
 void CommandLink::keepUnwritten()
 {
+    noteRefusedMore();
     // Frames queued after the last write belong to other callers: they go out next, in order.
     const QString rest = m_state.link.FramePendenti.mid(m_written.size());
     if (rest.isEmpty())
@@ -323,6 +367,30 @@ void CommandLink::sendCarried()
     send(QString(), Origin::Queued);
 }
 
+bool CommandLink::refuse(const QString &frame)
+{
+    // A caller that hands in frames faster than the gateway takes them meets a bound: the first
+    // refusal is logged as it comes, the rest are counted until the queue is taken.
+    m_state.link.FrameRefused = true;
+    if (m_refusedMore >= 0) {
+        ++m_refusedMore;
+        return false;
+    }
+    m_refusedMore = 0;
+    const qint64 waiting = frameCount(m_carried) + frameCount(m_state.link.FramePendenti);
+    m_TlogC.appendText(LogLine::at(QStringLiteral("frame refused, %1 frames already wait: ").arg(waiting) + frame));
+    return false;
+}
+
+void CommandLink::noteRefusedMore()
+{
+    // The send under way has ended: its queue is taken, and the count of a flood is written.
+    const qint64 more = std::exchange(m_refusedMore, -1);
+    if (more > 0)
+        m_TlogC.appendText(LogLine::at(more == 1 ? QStringLiteral("1 more frame refused")
+                                                 : QStringLiteral("%1 more frames refused").arg(more)));
+}
+
 void CommandLink::SendUsb(const QString &frame, bool quiet)
 {
     if (!m_comm.isOpen() || !Frame::isFrameRun(frame))
@@ -334,6 +402,7 @@ void CommandLink::SendUsb(const QString &frame, bool quiet)
 
 void CommandLink::closeOurselves()
 {
+    takeWhatWaits();
     // Our own close is no "Close" event: only the gateway closing the session is reported.
     m_closingOurselves = true;
     m_sessionOpen = false;
@@ -367,12 +436,30 @@ void CommandLink::Winsock1_Error(QAbstractSocket::SocketError)
 
 void CommandLink::Winsock1_DataArrival()
 {
-    if (!connected())
+    // What the gateway sent before it closed the session is still read.
+    if (!connected() && m_socket.bytesAvailable() <= 0)
         return;
-    // The opening's answers are always read; answers wait in the socket while the slicer is
-    // full, and a send's wait drains it meanwhile.
-    if (m_sessionOpen && !m_slices.admits())
+    // The opening's answers are always read; past the slicer's bound the rest waits in the
+    // socket, and the gateway is slowed down by the transport.
+    if (!opening() && !m_slices.admits()) {
+        m_holding = m_socket.bytesAvailable() > 0;
         return;
+    }
+    m_holding = false;
+    receive();
+}
+
+void CommandLink::takeWhatWaits()
+{
+    // Closing the socket would drop what it holds: the gateway sent it, so it is read first,
+    // past the slicer's bound (by one read buffer at most).
+    if (m_socket.bytesAvailable() > 0)
+        receive();
+    m_holding = false;
+}
+
+void CommandLink::receive()
+{
     bool arrived = false;
     QString frames = m_received.readFrom(m_socket, m_TlogC, &arrived);
     if (!arrived)
@@ -382,6 +469,8 @@ void CommandLink::Winsock1_DataArrival()
         // The send waiting for its answer learns of it at once; only the translation is
         // spread over the turns of the event loop.
         FrameReassembler::keepBounded(m_state.link.BufferCmd, frames);
+        ++m_framesReads;
+        m_lastFrames.start();
         countAnswers(frames);
         m_slices.add(frames);
     }
@@ -402,6 +491,7 @@ void CommandLink::translate(QString &slice, LogPane &pane)
 
 void CommandLink::countAnswers(const QString &frames)
 {
+    bool answered = false;
     for (const QString &piece : Frame::cut(frames)) {
         const QString frame = piece + Frame::Terminator;
         const bool nack = Frame::isNack(frame);
@@ -410,5 +500,9 @@ void CommandLink::countAnswers(const QString &frames)
         ++m_answers;
         if (nack && m_state.link.InInvio && m_answers > m_sendStart)
             m_refused = true;
+        answered = true;
     }
+    // A read on the slicer's turn is no socket signal: the send's wait learns of it at once.
+    if (answered && m_state.link.InInvio)
+        LinkWait::wakeAll();
 }

@@ -2,11 +2,14 @@
 
 #include "engine/links/FrameReassembler.h"
 #include "engine/links/FrameSlicer.h"
+#include "engine/links/LinkWait.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
 #include <QTcpSocket>
+#include <functional>
 #include <optional>
 
 class CommandBox;
@@ -34,14 +37,19 @@ public:
         int attempts = 3;
     };
 
+    // Frames that may wait behind the send under way, in characters (about a thousand frames):
+    // a frame past it is refused with a line in the command log, never held in memory.
+    static constexpr qsizetype MaxPendingChars = 16 * 1024;
+
     CommandLink(EngineState &state, FrameSink &sink, LogPane &TlogC, StatusBar &StBar, CommandBox &Tcmd,
                 LinkWindow &window, MessageBoxService &messages, QObject *parent = nullptr);
     ~CommandLink() override;
     void setTimings(const Timings &timings) { m_timings = timings; }
 
     // True when the gateway acknowledged every frame of the write. A frame handed in while
-    // another send waits is queued (False at once) and written later. Text that is not one
-    // or more well-formed frames is not sent (False).
+    // another send waits is queued (False at once) and written later, unless the queue is full:
+    // then it is refused (False, FrameRefused). Text that is not one or more well-formed frames
+    // is not sent (False, FrameRefused).
     bool SendTCP(const QString &frame);
     // Writes to the serial port when it is open and the text is frames; logs it unless quiet.
     void SendUsb(const QString &frame, bool quiet);
@@ -76,6 +84,7 @@ private:
     bool gatherPending(const QString &frame);
     Answer writeUntilAnswered();
     Answer writeOnce();
+    LinkWait::Outcome awaitAnswer(const std::function<bool()> &answered);
     bool settle(Answer answer);
     // Lets socket events run; true when the program started closing meanwhile.
     bool closingAfterYield();
@@ -88,6 +97,11 @@ private:
     void translate(QString &slice, LogPane &pane);
     void keepUnwritten();
     void sendCarried();
+    bool refuse(const QString &frame);
+    void noteRefusedMore();
+    bool opening() const { return !m_sessionOpen && connected(); }
+    void receive();
+    void takeWhatWaits();
 
     EngineState &m_state;
     FrameSink &m_sink;
@@ -113,4 +127,10 @@ private:
     QString m_written;           // what the send under way writes on every attempt
     QString m_carried;           // queued frames the last send did not write
     QString m_connectReason;     // why the last connection did not come, where known
+    qint64 m_refusedMore = -1;   // refusals since the one logged; -1: none is being counted
+    // Bytes wait unread in the socket because the slicer is full. An answer may be among them:
+    // the acknowledgement's wait does not run out while they wait.
+    bool m_holding = false;
+    quint64 m_framesReads = 0;   // reads that brought whole frames
+    QElapsedTimer m_lastFrames;  // since the last of them
 };

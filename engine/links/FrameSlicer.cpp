@@ -104,11 +104,10 @@ void FrameSlicer::next()
     if (!waiting())
         return;
     // A slice that opens a dialog runs an event loop of its own: the next slice waits for it,
-    // or lines would come out of order.
-    if (m_delivering) {
-        m_turn.start();
+    // or lines would come out of order. The turn that delivers it starts the next one after it,
+    // so nothing turns meanwhile.
+    if (m_delivering)
         return;
-    }
     QString slice;
     Entry &front = m_queue.front();
     if (!front.framesDone()) {
@@ -117,6 +116,7 @@ void FrameSlicer::next()
         slice = rest.first(end).toString();
         front.next += end;
         m_waitingChars -= end;
+        m_handedOn += end;
         if (front.framesDone()) {
             // A burst's text is given back as soon as its last slice is out.
             front.frames = QString();

@@ -44,6 +44,8 @@ public:
     void add(const QString &frames);
     bool waiting() const { return !m_queue.empty(); }
     qsizetype waitingChars() const { return m_waitingChars; }
+    // Characters handed on since the slicer was made: whether the translation goes on.
+    qint64 handedOn() const { return m_handedOn; }
 
     // Whether the link may read more now. After a no, `resume` is called on the turn that
     // brings what waits back under the bound; the link reads then.
@@ -102,6 +104,7 @@ private:
     std::function<void()> m_resume;
     std::deque<Entry> m_queue;
     qsizetype m_waitingChars = 0;
+    qint64 m_handedOn = 0;
     QTimer m_turn;
     bool m_delivering = false;
     bool m_writing = false; // the slicer itself writes into the pane: nothing is queued

@@ -13,6 +13,9 @@ struct LinkState
     QString BufferCmd;         // command link receive buffer
     QString BufferMon;         // monitor or serial receive buffer
     QString FramePendenti;     // frames queued while a send waits
+    // The frame last handed to the command link will never go out: it was no frame, or the
+    // queue behind the send under way was full. Unset when it was sent, failed or was queued.
+    bool FrameRefused = false;
     QString IpGateway;
     QString PortaGateway;
     QString PasswordGateway;   // decimal OPEN password; empty: ask the user

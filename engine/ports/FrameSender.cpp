@@ -10,3 +10,8 @@ bool FrameSender::Send(const QString &frame)
     }
     return SendTCP(frame);
 }
+
+bool FrameSender::Refused() const
+{
+    return m_link.FrameRefused;
+}

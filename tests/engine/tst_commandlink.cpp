@@ -1,6 +1,7 @@
 #include "engine/protocol/Frame.h"
 #include "engine/links/FrameReassembler.h"
 #include "engine/config/GatewaySettings.h"
+#include "engine/ports/FrameSender.h"
 #include "support/LinkFixture.h"
 #include "engine/links/LinkGuard.h"
 #include "engine/links/LinkWait.h"
@@ -11,6 +12,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <optional>
 
 class TestCommandLink : public QObject
 {
@@ -28,6 +31,10 @@ private slots:
     void splitReads_data();
     void splitReads();
     void floodStaysBounded();
+    void queueBehindASendBounded();
+    void acknowledgementBehindABacklog();
+    void gatewayClosingBehindABacklogLosesNothing();
+    void sendFromAHeldUpTranslationStillEnds();
     void echoComesAfterTheRepliesReceivedBeforeIt();
     void statusTellsTheState_data();
     void statusTellsTheState();
@@ -145,8 +152,9 @@ void TestCommandLink::secondSendDuringWaitGoesOutAfterwards()
     QFETCH(QStringList, written);
     LinkFixture f;
     const QString second = QStringLiteral("*2*1*21##");
+    const QString later = QStringLiteral("*1*0*99##");
     f.gateway.setResponder([&](const QString &frame) {
-        if (frame == second || firstGets == QLatin1String("ack"))
+        if (frame == second || frame == later || firstGets == QLatin1String("ack"))
             return QStringList{QStringLiteral("*#*1##")};
         if (firstGets == QLatin1String("nack"))
             return QStringList{QStringLiteral("*#*0##")};
@@ -172,8 +180,13 @@ void TestCommandLink::secondSendDuringWaitGoesOutAfterwards()
     QTRY_COMPARE(f.gateway.commandFrames(), written);
     QTRY_VERIFY(!f.state.link.InInvio);
     QCOMPARE(f.sink.echoes, (QStringList{Light, second}));
-    QTest::qWait(100);
-    QCOMPARE(f.gateway.commandFrames(), written);
+    // Nothing more of them goes out: what was put off to a later turn has had its turn, and a
+    // frame sent now is the next the gateway gets.
+    QVERIFY(LinkFixture::postedEventsHandled());
+    QVERIFY(f.commands.SendTCP(later));
+    QVERIFY(LinkFixture::postedEventsHandled());
+    QVERIFY(!f.state.link.InInvio);
+    QCOMPARE(f.gateway.commandFrames(), written + QStringList{later});
 }
 
 void TestCommandLink::textThatIsNoFrameNotSent()
@@ -277,6 +290,187 @@ void TestCommandLink::floodStaysBounded()
     QVERIFY(f.state.link.BufferCmd.size() <= FrameReassembler::MaxBuffer);
 }
 
+namespace {
+// The port every part of the program sends through, on the command link.
+class LinkSender : public FrameSender
+{
+public:
+    LinkSender(CommandLink &link, const LinkState &state) : FrameSender(state), m_link(link) {}
+    bool SendTCP(const QString &frame) override { return m_link.SendTCP(frame); }
+    void SendUsb(const QString &frame, bool quiet) override { m_link.SendUsb(frame, quiet); }
+
+private:
+    CommandLink &m_link;
+};
+
+// Frames of different lengths, in an order that shows.
+QString numbered(int i)
+{
+    return QStringLiteral("*1*%1*%2##").arg(i % 2).arg(i);
+}
+} // namespace
+
+// Callers that hand in frames faster than the gateway answers: the queue behind the send under
+// way takes frames up to its bound, and refuses the rest, each caller told so, in two lines.
+void TestCommandLink::queueBehindASendBounded()
+{
+    LinkFixture f;
+    LinkSender sender(f.commands, f.state.link);
+    QStringList queued;
+    int refused = 0;
+    qsizetype largestQueue = 0;
+    connect(&f.gateway, &FakeGateway::frameReceived, this, [&](const QString &frame) {
+        if (frame != Light || !queued.isEmpty())
+            return;
+        for (int i = 0; refused < 5; ++i) {
+            const QString next = numbered(i);
+            QVERIFY(!sender.Send(next));
+            if (sender.Refused())
+                ++refused;
+            else if (refused == 0)
+                queued << next;
+            else
+                QFAIL("a frame was queued after the queue had refused one");
+            largestQueue = qMax(largestQueue, f.state.link.FramePendenti.size());
+        }
+    });
+
+    QVERIFY(sender.Send(Light));
+    QVERIFY(!sender.Refused());
+    QVERIFY(largestQueue <= CommandLink::MaxPendingChars);
+    // Refused only once the next frame would not fit beside the send's own.
+    const QString firstRefused = numbered(int(queued.size()));
+    QVERIFY(Light.size() + queued.join(QString()).size() + firstRefused.size() > CommandLink::MaxPendingChars);
+    // The queued frames go out after it, each once and in order; the refused never do.
+    QTRY_COMPARE(f.gateway.commandFrames(), QStringList{Light} + queued);
+    QTRY_VERIFY(!f.state.link.InInvio);
+    const QStringList refusals = f.TlogC.untimedLines().filter(QStringLiteral("refused"));
+    QCOMPARE(refusals, (QStringList{QStringLiteral("frame refused, %1 frames already wait: ").arg(queued.size() + 1)
+                                        + firstRefused,
+                                    QStringLiteral("4 more frames refused")}));
+    // Room again once the queue is taken.
+    QVERIFY(sender.Send(numbered(0)));
+    QVERIFY(!sender.Refused());
+}
+
+// A status reply far larger than what the link takes in while its translation is held up:
+// the acknowledgement waits unread behind it past the wait's length, and still completes
+// the send, written once; the next frame goes out on the same session.
+void TestCommandLink::acknowledgementBehindABacklog()
+{
+    LinkFixture f;
+    // Long enough that a loaded machine answers the request within it.
+    CommandLink::Timings t;
+    t.ackMs = 2000;
+    f.commands.setTimings(t);
+    const QString request = QStringLiteral("*#1*0##");
+    QStringList reply;
+    qsizetype replyChars = 0;
+    for (int i = 0; replyChars < FrameSlicer::MaxWaitingChars + 4 * FrameSlicer::ReadBufferBytes; ++i) {
+        reply << numbered(i);
+        replyChars += reply.last().size();
+    }
+    f.gateway.setReplies(request, reply);
+    QElapsedTimer sinceRequest;
+    connect(&f.gateway, &FakeGateway::frameReceived, this, [&](const QString &frame) {
+        if (frame == request && !sinceRequest.isValid())
+            sinceRequest.start();
+    });
+    bool held = false;
+    f.sink.onReceived = [&] {
+        // A slice of a later turn (the first is translated inside the read), held up as a
+        // dialog would hold it, until the link has stopped reading with the acknowledgement
+        // still in the socket and the wait's length has passed since the request was written.
+        if (f.sink.received.size() != 2)
+            return;
+        QTcpSocket &socket = f.commands.Winsock1();
+        held = QTest::qWaitFor(
+            [&] {
+                return socket.bytesAvailable() >= FrameSlicer::ReadBufferBytes
+                    && sinceRequest.elapsed() > t.ackMs;
+            },
+            20000);
+        held = held && !f.sink.received.join(QString()).contains(Frame::Ack);
+    };
+
+    QVERIFY(f.commands.SendTCP(request));
+    QVERIFY(held);
+    QCOMPARE(f.gateway.commandFrames(), QStringList{request});
+    QVERIFY(f.commands.SendTCP(Light));
+    QCOMPARE(f.gateway.connectionCount(), 1);
+    QCOMPARE(f.gateway.commandFrames(), (QStringList{request, Light}));
+    // Every reply frame is handed on, in order.
+    QTRY_VERIFY_WITH_TIMEOUT(f.sink.received.join(QString()).size() >= replyChars, 20000);
+    QStringList frames = Frame::cut(f.sink.received.join(QString()));
+    frames.removeAll(QStringLiteral("*#*1"));
+    QStringList expected;
+    for (const QString &frame : std::as_const(reply))
+        expected << frame.chopped(2);
+    QCOMPARE(frames, expected);
+}
+
+// A gateway that answers a request with a backlog larger than the link takes in, and then
+// ends the session: what it sent before its close still reaches the translator, every frame.
+void TestCommandLink::gatewayClosingBehindABacklogLosesNothing()
+{
+    LinkFixture f;
+    // The reply starts within the wait however loaded the machine: one request, one reply.
+    CommandLink::Timings t;
+    t.ackMs = 2000;
+    f.commands.setTimings(t);
+    const QString request = QStringLiteral("*#1*0##");
+    QByteArray reply;
+    for (int i = 0; reply.size() < FrameSlicer::MaxWaitingChars + 8 * FrameSlicer::ReadBufferBytes; ++i)
+        reply += numbered(i).toLatin1();
+    QTcpServer gateway;
+    QVERIFY(gateway.listen(QHostAddress::LocalHost));
+    f.state.link.PortaGateway = QString::number(gateway.serverPort());
+    connect(&gateway, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket *peer = gateway.nextPendingConnection();
+        peer->write(Frame::Ack.toLatin1());
+        connect(peer, &QTcpSocket::readyRead, peer, [&, peer] {
+            const QByteArray got = peer->readAll();
+            if (got.contains("*99*0##"))
+                peer->write(Frame::Ack.toLatin1());
+            if (got.contains(request.toLatin1())) {
+                peer->write(reply);
+                peer->disconnectFromHost();  // once all of it is written
+            }
+        });
+    });
+
+    QVERIFY(!f.commands.SendTCP(request));
+    QTRY_VERIFY_WITH_TIMEOUT(f.sink.received.join(QString()).size() >= reply.size(), 20000);
+    QCOMPARE(f.sink.received.join(QString()), QString::fromLatin1(reply));
+}
+
+// A send made from inside a slice's translation (a dialog's event loop) whose answer is held
+// back behind a backlog: the held-up translation cannot free it, so the wait runs out as ever
+// instead of waiting for the program's end.
+void TestCommandLink::sendFromAHeldUpTranslationStillEnds()
+{
+    LinkFixture f;
+    QVERIFY(f.commands.SendTCP(Light));
+    QString backlog;
+    for (int i = 0; backlog.size() < FrameSlicer::MaxWaitingChars + 4 * FrameSlicer::ReadBufferBytes; ++i)
+        backlog += numbered(i);
+    std::optional<bool> inner;
+    f.sink.onReceived = [&] {
+        if (f.sink.received.size() != 2)
+            return;
+        QTcpSocket &socket = f.commands.Winsock1();
+        if (!QTest::qWaitFor([&] { return socket.bytesAvailable() >= FrameSlicer::ReadBufferBytes; }, 10000))
+            return;
+        f.closeAfter(20000); // the end of a wait that would not end by itself
+        inner = f.commands.SendTCP(QStringLiteral("*1*0*11##"));
+    };
+    f.gateway.pushCommand(backlog);
+    QTRY_VERIFY_WITH_TIMEOUT(inner.has_value(), 30000);
+    QCOMPARE(*inner, false);
+    QVERIFY(!f.state.InChiusura);
+    QCOMPARE(f.status.statusText(), LinkFixture::txt("NoAck") + "  *1*0*11##");
+}
+
 void TestCommandLink::statusTellsTheState_data()
 {
     QTest::addColumn<QString>("before");
@@ -343,9 +537,10 @@ void TestCommandLink::connectGivenUpLeavesNoSocket()
     QVERIFY(!(monitor ? f.monitor.ApriGateway() : f.commands.SendTCP(Light)));
     QCOMPARE(socket.state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(f.status.statusText(), f.noConnection(QStringLiteral("Connection timed out")));
+    // The socket is closed, so no connect of it is left running that the backlog, drained,
+    // would let in with the retry of its SYN; nor is anything put off to a later turn.
     f.gateway.drainBacklog();
-    // A connect left running gets in with the retry of its SYN, a second after the first.
-    QTest::qWait(1500);
+    QVERIFY(LinkFixture::postedEventsHandled());
     QCOMPARE(socket.state(), QAbstractSocket::UnconnectedState);
     QVERIFY(!f.Tlog.text().contains(Frame::Ack));
     QVERIFY(!f.TlogC.text().contains(Frame::Ack));
@@ -590,6 +785,12 @@ void TestCommandLink::closingEndsEveryWait()
         f.closeAfter(200);
     }
 
+    qint64 writtenAfterClosing = 0;
+    connect(&f.commands.Winsock1(), &QIODevice::bytesWritten, this, [&](qint64 bytes) {
+        if (f.state.InChiusura)
+            writtenAfterClosing += bytes;
+    });
+
     QVERIFY(!f.commands.SendTCP(Light));
     QCOMPARE(f.eventsAfterClosing, 0);
     QVERIFY(!queuedResult);
@@ -599,7 +800,12 @@ void TestCommandLink::closingEndsEveryWait()
     QVERIFY(f.box.colours.isEmpty());
     const QStringList sessions = f.gateway.sessionFrames();
     f.gateway.drainBacklog();
-    QTest::qWait(300);
+    // Nothing goes out afterwards: what was put off to a later turn has had its turn and wrote
+    // nothing, and no connect is left running for the drained backlog to let in.
+    QVERIFY(LinkFixture::postedEventsHandled());
+    QCOMPARE(writtenAfterClosing + f.commands.Winsock1().bytesToWrite(), 0);
+    QVERIFY(f.commands.Winsock1().state() == QAbstractSocket::UnconnectedState
+            || f.commands.Winsock1().state() == QAbstractSocket::ConnectedState);
     QCOMPARE(f.gateway.commandFrames(), QStringList(QVector<QString>(writes, Light).toList()));
     QCOMPARE(f.gateway.sessionFrames(), sessions);
 }

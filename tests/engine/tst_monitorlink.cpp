@@ -181,7 +181,7 @@ void TestMonitorLink::sessionEnded()
         f.monitor.WSMON().close();
     }
     QTRY_VERIFY(!f.state.link.ConnessoMon);
-    QTest::qWait(50);
+    QVERIFY(LinkFixture::postedEventsHandled());
     if (endedBy != QLatin1String("gateway")) {
         QCOMPARE(f.Tlog.text(), log);
         QVERIFY(f.window.trayPictures.isEmpty());
@@ -357,10 +357,13 @@ void TestMonitorLink::closingDuringBurstEndsIt()
 {
     LinkFixture f;
     QVERIFY(f.monitor.ApriGateway());
-    f.sink.onReceived = [&f] { f.state.InChiusura = true; };
+    f.sink.onReceived = [&f] {
+        f.state.InChiusura = true;
+        // Written behind the frames that wait: it comes out once they are through or dropped.
+        f.Tlog.appendText(QStringLiteral("after the close\r\n"));
+    };
     f.gateway.pushEvent(burstOf(FrameSlicer::SliceFrames * 20));
-    QTRY_VERIFY(!f.sink.received.isEmpty());
-    QTest::qWait(200);
+    QTRY_VERIFY(f.Tlog.untimedLines().contains(QStringLiteral("after the close")));
     QCOMPARE(f.sink.received.size(), 1);
 }
 
@@ -404,6 +407,7 @@ void TestMonitorLink::linkReadsNoFurtherPastItsBound()
     QVERIFY(f.monitor.ApriGateway());
     const QString burst = burstOf(int(FrameSlicer::MaxWaitingChars / 8));
     QVERIFY(burst.size() > FrameSlicer::MaxWaitingChars + 4 * FrameSlicer::ReadBufferBytes);
+    bool checked = false;
     bool held = false;
     f.sink.onReceived = [&] {
         // A slice of a later turn: the first is translated inside the read itself.
@@ -412,12 +416,14 @@ void TestMonitorLink::linkReadsNoFurtherPastItsBound()
         // The link has stopped taking what its socket holds: the socket's buffer fills up.
         QTcpSocket &socket = f.monitor.WSMON();
         held = QTest::qWaitFor([&] { return socket.bytesAvailable() >= FrameSlicer::ReadBufferBytes; }, 10000);
-        // And stays full: nothing more is read while the slicer is past its bound.
-        QTest::qWait(50);
-        held = held && socket.bytesAvailable() == FrameSlicer::ReadBufferBytes;
+        // And stays full: a full buffer signals nothing more, and a read the link put off to a
+        // later turn has had its turn, and took nothing while the slicer is past its bound.
+        held = held && LinkFixture::postedEventsHandled()
+            && socket.bytesAvailable() == FrameSlicer::ReadBufferBytes;
+        checked = true;
     };
     f.gateway.pushEvent(burst);
-    QTRY_VERIFY(!f.sink.received.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(checked, 20000);
     QVERIFY(held);
     QTRY_COMPARE_WITH_TIMEOUT(f.sink.received.join(QString()).size(), burst.size(), 20000);
     QCOMPARE(f.sink.received.join(QString()), burst);

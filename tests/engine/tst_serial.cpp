@@ -178,7 +178,8 @@ void TestSerial::receivedPieces()
         QTRY_COMPARE(b.f.Tlog.untimedLines().size(), linesBefore + 1);
     else
         QTRY_COMPARE(b.f.sink.received, translated);
-    QTest::qWait(50);
+    // Nothing more comes of what was read: a read put off to a later turn has had its turn.
+    QVERIFY(LinkFixture::postedEventsHandled());
     QCOMPARE(b.f.sink.received, translated);
     if (!logged.isEmpty())
         QCOMPARE(b.f.Tlog.untimedLines().last(), logged);
@@ -210,6 +211,7 @@ void TestSerial::portReadNoFurtherPastTheBound()
     QByteArray burst;
     for (int i = 0; burst.size() < FrameSlicer::MaxWaitingChars + 4 * FrameSlicer::ReadBufferBytes; ++i)
         burst += "*1*" + QByteArray::number(i % 2) + '*' + QByteArray::number(i) + "##";
+    bool checked = false;
     bool held = false;
     b.f.sink.onReceived = [&] {
         // A slice of a later turn: the first is translated inside the read itself.
@@ -217,11 +219,12 @@ void TestSerial::portReadNoFurtherPastTheBound()
             return;
         QSerialPort &port = b.f.commands.Comm();
         held = QTest::qWaitFor([&] { return port.bytesAvailable() >= FrameSlicer::ReadBufferBytes; }, 20000);
-        QTest::qWait(50);
-        held = held && port.bytesAvailable() == FrameSlicer::ReadBufferBytes;
+        // And stays full once a read put off to a later turn has had its turn.
+        held = held && LinkFixture::postedEventsHandled() && port.bytesAvailable() == FrameSlicer::ReadBufferBytes;
+        checked = true;
     };
     b.peer.write(burst);
-    QTRY_VERIFY_WITH_TIMEOUT(b.f.sink.received.size() >= 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(checked, 30000);
     QVERIFY(held);
     QTRY_COMPARE_WITH_TIMEOUT(b.f.sink.received.join(QString()).size(), burst.size(), 30000);
     QCOMPARE(b.f.sink.received.join(QString()), QString::fromLatin1(burst));

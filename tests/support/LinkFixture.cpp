@@ -1,5 +1,6 @@
 #include "support/LinkFixture.h"
 
+#include <QEventLoop>
 #include <QTimer>
 
 LinkFixture::LinkFixture()
@@ -30,6 +31,14 @@ LinkFixture::LinkFixture()
     mt.sessionMs = 500;
     mt.serialAnswerMs = 500;
     monitor.setTimings(mt);
+}
+
+bool LinkFixture::postedEventsHandled()
+{
+    QEventLoop loop;
+    QMetaObject::invokeMethod(&loop, [&loop] { loop.exit(0); }, Qt::QueuedConnection);
+    QTimer::singleShot(10000, &loop, [&loop] { loop.exit(1); });
+    return loop.exec() == 0;
 }
 
 void LinkFixture::closeAfter(int delayMs)

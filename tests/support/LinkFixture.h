@@ -30,6 +30,12 @@ struct LinkFixture
     void closeAfter(int delayMs);
     int eventsAfterClosing = 0;
 
+    // Runs the event loop until a call queued now has run, so that every event posted before
+    // it has been handled (a link's read or send put off to the next turn). What a test then
+    // finds not to have happened did not happen in that time; false if the call did not run
+    // within 10 s.
+    static bool postedEventsHandled();
+
     TestFolder folder;
     ProgramSettings settings;
     EngineState state;
