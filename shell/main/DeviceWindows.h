@@ -27,7 +27,7 @@ public:
     // A new probe window for a zone, owned by the caller; null when there is none to be had.
     virtual QWidget *createProbe(int zone, const QString &zoneName) = 0;
     // Gives a placed probe window its zone, which moves it to the place saved for that zone.
-    virtual void pZona(QWidget *, int) {}
+    virtual void pZona(QWidget *probe, int zone) = 0;
 };
 
 // Until the device windows exist: nothing is provided.
@@ -42,4 +42,5 @@ public:
     void unload(const QString &) override {}
     void refresh(const QString &) override {}
     QWidget *createProbe(int, const QString &) override { return nullptr; }
+    void pZona(QWidget *, int) override {}
 };
