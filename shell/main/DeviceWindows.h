@@ -30,7 +30,7 @@ public:
     virtual void pZona(QWidget *probe, int zone) = 0;
 };
 
-// Until the device windows exist: nothing is provided.
+// A program without device windows: nothing is provided.
 class NoDeviceWindows : public DeviceWindows
 {
 public:
