@@ -83,8 +83,9 @@ Program::Program(Seams seams)
       m_files(seams.files ? *seams.files : static_cast<FileDialogService &>(m_realFiles)),
       m_services(std::move(seams.voices)),
       m_stages(m_services, m_state, *m_settings, m_window),
-      m_window(inFolder(m_state, seams.programFolder), *m_settings, m_messages, m_files, m_stages,
-               FrmMain::Options{m_lockFile, seams.trayAvailable, seams.tray}),
+      m_windowEngine(m_state.link, m_engine),
+      m_window(inFolder(m_state, seams.programFolder), *m_settings, m_messages, m_files, m_stages, m_windowEngine,
+               m_services.devices, FrmMain::Options{m_lockFile, seams.trayAvailable, seams.tray}),
       m_engine(m_state, *m_settings, m_messages, m_window, m_services.services()),
       m_remote(m_services.remote, m_window, m_state, m_engine, &m_services.camera),
       m_detection(m_state, m_engine.commands(), m_engine.monitor())
@@ -99,7 +100,6 @@ Program::Program(Seams seams)
     m_services.addShellFeatures(m_state, m_messages, m_window);
     m_services.addCamera({m_state, *m_settings, m_messages, m_engine, &m_window.Tlog(),
                           [this] { m_window.windowUnloaded(WindowNames::FrmCamera); }});
-    m_window.setEngine(&m_engine);
     m_services.addDeviceWindows({m_state, *m_settings, m_engine, m_window.shellOptions(), &m_window.menus(), {}});
     m_services.options = std::make_unique<ProgramOptionsServices>(m_state, *m_settings, m_window,
                                                                    m_services.character, m_services.remote,
@@ -108,8 +108,6 @@ Program::Program(Seams seams)
                            m_services.notice, m_services.devices, *m_services.options, m_detection,
                            &SerialDetection::ElencaCom},
                           &m_window);
-    // Last: the main window reaches every window above through the host.
-    m_window.setDeviceWindows(&m_services.devices);
     // Queued: the window's close event finishes before the event loop ends.
     QObject::connect(&m_window, &FrmMain::programEnded, QCoreApplication::instance(), &QCoreApplication::quit,
                      Qt::QueuedConnection);

@@ -5,6 +5,7 @@
 #include "app/ProgramServices.h"
 #include "app/ProgramStages.h"
 #include "app/RemoteStarter.h"
+#include "app/WindowEngine.h"
 #include "engine/config/ProgramSettings.h"
 #include "engine/links/SerialDetection.h"
 #include "engine/model/EngineState.h"
@@ -80,6 +81,7 @@ private:
     FileDialogService &m_files;
     ProgramServices m_services;
     ProgramStages m_stages;
+    WindowEngine m_windowEngine;
     FrmMain m_window;
     EngineBridge m_engine;
     RemoteStarter m_remote;

@@ -1,45 +1,56 @@
 #include "devices/camera/StrictDecode.h"
 
-#include <QThread>
+#include <QByteArrayView>
+#include <QScopeGuard>
 
 #include <atomic>
+#include <cstdio>
+#include <mutex>
 
 namespace {
 
-// The decoder says what is wrong only through the message handler (no error of
-// QImageReader's tells it), so one is put in front of the program's for the length of a
-// decode. It takes the warnings of the decoding thread only; everything else, from any
-// thread, goes on to the handler that was there.
+// Qt's JPEG reader decodes a picture with corrupt data and reports nothing through
+// QImageReader: read() succeeds, error() stays UnknownError, the image is valid. Its one
+// verdict is a warning in the image readers' logging category ("qt.gui.imageio.jpeg"). So a
+// message handler, put in front of the program's once for the whole process, takes the
+// warnings of that category that a decode of this file raises, and passes every other message
+// on unchanged: another category's warning during a decode (an unreadable colour profile of a
+// good picture, say) is not the picture's fault.
+//
+// The reader warns on the thread that decodes, inside the decode, so the handler knows a
+// decode of its own by a flag of that thread: a decode here on one thread never takes another
+// thread's messages, and decodes on several threads share the one handler.
 std::atomic<QtMessageHandler> g_previous{nullptr};
-thread_local QString *t_warning = nullptr;
+thread_local QString *t_fault = nullptr;
+
+bool isImageReaders(const char *category)
+{
+    if (!category)
+        return false;
+    const QByteArrayView name(category);
+    return name == "qt.gui.imageio" || name.startsWith("qt.gui.imageio.");
+}
 
 void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (t_warning && type != QtDebugMsg && type != QtInfoMsg) {
-        if (t_warning->isEmpty())
-            *t_warning = message;
+    if (t_fault && type != QtDebugMsg && type != QtInfoMsg && isImageReaders(context.category)) {
+        if (t_fault->isEmpty())
+            *t_fault = message;
         return;
     }
-    if (const QtMessageHandler previous = g_previous.load())
+    if (const QtMessageHandler previous = g_previous.load()) {
         previous(type, context, message);
+        return;
+    }
+    // Only in the instant between installing the handler and learning the one before it.
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
-class WarningScope
+void installHandler()
 {
-public:
-    explicit WarningScope(QString *warning)
-    {
-        t_warning = warning;
-        g_previous = qInstallMessageHandler(handler);
-    }
-    ~WarningScope()
-    {
-        qInstallMessageHandler(g_previous.load());
-        t_warning = nullptr;
-    }
-    WarningScope(const WarningScope &) = delete;
-    WarningScope &operator=(const WarningScope &) = delete;
-};
+    static std::once_flag installed;
+    std::call_once(installed, [] { g_previous = qInstallMessageHandler(handler); });
+}
 
 } // namespace
 
@@ -47,15 +58,17 @@ namespace StrictDecode {
 
 Result decode(const QByteArray &bytes)
 {
+    installHandler();
     Result r;
-    QString warning;
+    QString fault;
     {
-        const WarningScope scope(&warning);
+        t_fault = &fault;
+        const auto done = qScopeGuard([] { t_fault = nullptr; });
         r.picture.loadFromData(bytes);
     }
-    if (!warning.isEmpty()) {
+    if (!fault.isEmpty()) {
         r.picture = QImage();
-        r.fault = warning.trimmed();
+        r.fault = fault.trimmed();
     }
     return r;
 }

@@ -9,8 +9,9 @@
 
 #include <QString>
 
-// The program's shared state, grouped by concern. One instance is created in main and
-// handed by reference to whoever reads or writes it; readers poll, nobody is notified.
+// The program's shared state, grouped by concern. The program (app/Program) owns the one
+// instance and hands it by reference to whoever reads or writes it; readers poll, nobody is
+// notified.
 struct EngineState
 {
     InstallationModel model;

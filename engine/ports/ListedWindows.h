@@ -3,8 +3,9 @@
 #include "engine/ports/WindowRegistry.h"
 
 // The windows in `windows`, as loaded, with pushes that reach nobody: for the tools and
-// benchmarks that run the translator without a user interface.
-class ListedWindows : public WindowRegistry
+// benchmarks that run the translator without a user interface. Final: a registry with windows
+// of its own overrides every push, and inherits none that does nothing.
+class ListedWindows final : public WindowRegistry
 {
 public:
     QList<LoadedWindow> loadedWindows() const override { return windows; }

@@ -53,15 +53,22 @@ public:
     void Show() override;
     void Play(const QString &animation) override;
     int Speak(const QString &text) override;
-    void Hide() override;
-    void Stop() override;
-    int Left() const override;
-    int Top() const override;
-    int Width() const override;
-    int Height() const override;
-    void Move(int left, int top) override;
-    void SetSoundEffectsOn(bool on) override { m_sound = on; }
-    void setRequestCompleteHandler(RequestCompleteHandler handler) override { m_onComplete = std::move(handler); }
+
+    // Plays the hide animation and leaves the screen; queued sentences are still spoken.
+    void Hide();
+    // Drops every pending request, the one under way included; none of them completes.
+    void Stop();
+    // Position and size on the screen, in pixels.
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void Move(int left, int top);
+    void SetSoundEffectsOn(bool on) { m_sound = on; }
+    bool soundEffectsOn() const { return m_sound; }
+    // Called with the id that Speak gave once that sentence has been spoken.
+    using RequestCompleteHandler = std::function<void(int request)>;
+    void setRequestCompleteHandler(RequestCompleteHandler handler) { m_onComplete = std::move(handler); }
 
     // Where the character says it left sentences unspoken: a line of the monitor log.
     void setLog(std::function<void(const QString &text)> log) { m_log = std::move(log); }

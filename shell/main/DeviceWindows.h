@@ -27,12 +27,12 @@ public:
     // A new probe window for a zone, owned by the caller; null when there is none to be had.
     virtual QWidget *createProbe(int zone, const QString &zoneName) = 0;
     // Gives a placed probe window its zone, which moves it to the place saved for that zone.
-    virtual void pZona(QWidget *, int) {}
+    virtual void pZona(QWidget *probe, int zone) = 0;
     // The texts of the language just loaded, into every loaded window, shown or kept hidden.
-    virtual void applyTexts() {}
+    virtual void applyTexts() = 0;
 };
 
-// Until the device windows exist: nothing is provided.
+// A program without device windows: nothing is provided.
 class NoDeviceWindows : public DeviceWindows
 {
 public:
@@ -44,4 +44,6 @@ public:
     void unload(const QString &) override {}
     void refresh(const QString &) override {}
     QWidget *createProbe(int, const QString &) override { return nullptr; }
+    void pZona(QWidget *, int) override {}
+    void applyTexts() override {}
 };

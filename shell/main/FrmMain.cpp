@@ -46,16 +46,17 @@ QTimer *namedTimer(QObject *parent, const char *name)
 } // namespace
 
 FrmMain::FrmMain(EngineState &state, ProgramSettings &settings, MessageBoxService &messages, FileDialogService &files,
-                 MainWindowStages &stages, Options options, QWidget *parent)
+                 MainWindowStages &stages, ShellEngine &engine, DeviceWindows &windows, Options options,
+                 QWidget *parent)
     : QMainWindow(parent),
       m_state(state),
       m_settings(settings),
       m_messages(messages),
       m_files(files),
       m_stages(stages),
-      m_options(std::move(options)),
-      m_noWindows(std::make_unique<NoDeviceWindows>()),
-      m_windows(m_noWindows.get())
+      m_engine(engine),
+      m_windows(windows),
+      m_options(std::move(options))
 {
     setObjectName(W::FrmMain);
     ShellResources::init();
@@ -84,14 +85,15 @@ FrmMain::FrmMain(EngineState &state, ProgramSettings &settings, MessageBoxServic
     connect(m_menus, &MainMenus::meterChosen, this, [this](int meter) { m_launcher->toggleMeter(meter); });
     connect(m_menus, &MainMenus::alarmChosen, this, &FrmMain::Command1_Click);
     connect(m_menus, &MainMenus::windowChosen, this,
-            [this](const QString &name, bool modal) { m_windows->show(name, modal); });
+            [this](const QString &name, bool modal) { m_windows.show(name, modal); });
 
-    m_launcher = std::make_unique<DeviceLauncher>(m_state, m_shared, *m_menus, *m_windows);
+    m_launcher = std::make_unique<DeviceLauncher>(m_state, m_shared, *m_menus, m_windows);
+    m_launcher->setEngine(&m_engine);
 
     m_trayMenu = std::make_unique<TrayMenu>(
         m_state, m_settings,
         TrayMenu::Actions{[this] { restoreWindow(); }, [this] { barra_ButtonClick(TB::Monitor); },
-                          [this](const QString &name) { m_windows->show(name, true); }, [this] { trayExit(); },
+                          [this](const QString &name) { m_windows.show(name, true); }, [this] { trayExit(); },
                           [this](int scenario) { barra_ButtonMenuClick(TB::Scenarios, scenario); },
                           [](const QUrl &url) { QDesktopServices::openUrl(url); }});
 
@@ -106,19 +108,6 @@ FrmMain::~FrmMain()
 {
     for (auto &w : m_shared.FinestreSonda)
         delete w.data();
-}
-
-void FrmMain::setEngine(ShellEngine *engine)
-{
-    m_engine = engine;
-    m_launcher->setEngine(engine);
-}
-
-void FrmMain::setDeviceWindows(DeviceWindows *windows)
-{
-    m_windows = windows ? windows : m_noWindows.get();
-    m_menus->enableFor(*m_windows);
-    m_launcher->setDeviceWindows(*m_windows);
 }
 
 ConsolePane &FrmMain::Tlog() { return m_console->Tlog(); }
@@ -146,7 +135,7 @@ void FrmMain::trayExit()
     // The icon goes first, so it is never seen pointing at windows being unloaded.
     if (m_tray)
         m_tray->Remove();
-    m_windows->unload(W::FrmAux);
+    m_windows.unload(W::FrmAux);
     requestUnload();
 }
 
@@ -182,8 +171,7 @@ void FrmMain::Tmon_Timer()
 {
     m_tmon->stop();
     setStatusText(m_state.lang.t(QStringLiteral("WaitCon")));
-    if (m_engine)
-        m_engine->ApriGateway();
+    m_engine.ApriGateway();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -244,14 +232,13 @@ void FrmMain::firstClosingPhase()
     m_launcher->closeProbeWindows();
     m_tmon->stop();
     m_status->stopActivity();
-    if (m_engine)
-        m_engine->ChiudiCollegamenti();
+    m_engine.ChiudiCollegamenti();
     m_stages.stopRemoteAccess();
     m_stages.closeShellFeatures();
     Tcmd().Tsnd().stop();
     for (const QString &name : {W::FrmBut, W::FrmOpt, W::FrmMsg, W::FrmVolt, W::FrmAmp, W::FrmWatt, W::FrmWS,
                                 W::FrmAux, W::FrmProbe, W::FrmCamera, W::FrmScen})
-        m_windows->unload(name);
+        m_windows.unload(name);
     m_tray.reset();
     QCoreApplication::processEvents();
     m_chiusuraAvviata = true;
@@ -308,14 +295,12 @@ void FrmMain::barra_ButtonClick(int index)
         m_tmon->stop();
         if (m_monitorImage == 1) {
             setMonitorButtonImage(2);
-            if (m_engine)
-                m_engine->ApriGateway();
+            m_engine.ApriGateway();
         } else {
             setMonitorButtonImage(1);
             Tlog().appendText(LogLine::withDate(m_state.lang.t(QStringLiteral("LogStop"))));
             setStatusText(m_state.lang.t(QStringLiteral("Stop")));
-            if (m_engine)
-                m_engine->ChiudiMonitor();
+            m_engine.ChiudiMonitor();
         }
         break;
     case TB::Save:
@@ -337,7 +322,7 @@ void FrmMain::barra_ButtonClick(int index)
         m_launcher->toggleScenarios();
         break;
     case TB::Options:
-        m_windows->show(W::FrmOpt, true);
+        m_windows.show(W::FrmOpt, true);
         break;
     default:
         break;
@@ -347,8 +332,7 @@ void FrmMain::barra_ButtonClick(int index)
 void FrmMain::barra_ButtonMenuClick(int button, int entry)
 {
     if (button == TB::Scenarios && entry >= 1 && entry <= 16) {
-        if (m_engine)
-            m_engine->Send(Frame::command(0, QString::number(entry), m_state.model.ScenariF420[size_t(entry)].address));
+        m_engine.Send(Frame::command(0, QString::number(entry), m_state.model.ScenariF420[size_t(entry)].address));
     } else if (button == TB::Meters) {
         m_launcher->toggleMeter(entry);
     }
@@ -372,8 +356,7 @@ void FrmMain::mSetLingua_Click(int index)
     }
     const QString rest = shownKey.isEmpty() ? QString() : shown.mid(m_state.lang.t(shownKey).size());
     try {
-        if (m_engine)
-            m_engine->CaricaLingua(language);
+        m_engine.CaricaLingua(language);
     } catch (const std::exception &e) {
         m_messages.message(StartupSettings::failureText(e), ProgramIdentity::Title, MessageBoxService::Icon::Critical);
     }
@@ -415,7 +398,7 @@ void FrmMain::Isend_Click()
         Tcmd().setText(typed.frames);
     m_settings.save(SettingKeys::RecentCmd, typed.frames);
     Tcmd().setBackground(CommandBoxWidget::Yellow);
-    if (m_engine && m_engine->Send(typed.frames))
+    if (m_engine.Send(typed.frames))
         Tcmd().flash(CommandBoxWidget::Green);
 }
 

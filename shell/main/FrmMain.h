@@ -50,13 +50,12 @@ public:
     };
 
     // `stages` starts and stops what is built outside the shell (update check, character,
-    // remote services).
+    // remote services). The window first asks `engine` and `windows` for something when it
+    // starts (Main): windows may be added to `windows` until then.
     FrmMain(EngineState &state, ProgramSettings &settings, MessageBoxService &messages, FileDialogService &files,
-            MainWindowStages &stages, Options options, QWidget *parent = nullptr);
+            MainWindowStages &stages, ShellEngine &engine, DeviceWindows &windows, Options options,
+            QWidget *parent = nullptr);
     ~FrmMain() override;
-
-    void setEngine(ShellEngine *engine);
-    void setDeviceWindows(DeviceWindows *windows);
 
     // The start procedure: the notice position, the load sequence, shown or left hidden.
     void Main();
@@ -122,7 +121,7 @@ public:
     std::array<QIcon, 3> PicSt;
 
 signals:
-    // The program has closed for good; main ends the event loop.
+    // The window has closed for good: the program ends its event loop on this.
     void programEnded();
 
 protected:
@@ -158,10 +157,9 @@ private:
     MessageBoxService &m_messages;
     FileDialogService &m_files;
     MainWindowStages &m_stages;
+    ShellEngine &m_engine;
+    DeviceWindows &m_windows;
     Options m_options;
-    ShellEngine *m_engine = nullptr;
-    std::unique_ptr<DeviceWindows> m_noWindows;
-    DeviceWindows *m_windows = nullptr;
     ShellOptions m_shared;
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<TrayIcon> m_tray;

@@ -41,6 +41,8 @@ void FrmMain::Main()
 
 void FrmMain::Form_Load()
 {
+    // The windows are all there by now: an entry that would open none is disabled.
+    m_menus->enableFor(m_windows);
     if (!loadSequence())
         return;
     loadCharacterStage();
@@ -86,7 +88,7 @@ void FrmMain::winpathStage()
     // Queued: the menu's exit deletes the icon, which must not happen inside its own signal.
     connect(
         m_tray.get(), &TrayIcon::menuRequested, this,
-        [this] { m_trayMenu->popup(QCursor::pos(), m_monitorImage, *m_windows); }, Qt::QueuedConnection);
+        [this] { m_trayMenu->popup(QCursor::pos(), m_monitorImage, m_windows); }, Qt::QueuedConnection);
     m_shared.VersioneCorrente = QStringLiteral(OMBRIX_VERSION "B5");
     setWindowTitle(QStringLiteral("Tarn  V.") + m_shared.VersioneCorrente);
 }
@@ -114,8 +116,7 @@ bool FrmMain::languageStage()
         return false;
     }
     m_menus->fillLanguageMenu(languages, m_state.lang.Lingua);
-    if (m_engine)
-        m_engine->CaricaLingua(m_state.lang.Lingua);
+    m_engine.CaricaLingua(m_state.lang.Lingua);
     applyLanguage(m_state.lang.Lingua);
     setStatusText(QString());
     QString badPort;
@@ -136,7 +137,7 @@ void FrmMain::remoteAccessStage()
 bool FrmMain::confStage()
 {
     m_stage = QStringLiteral("load conf");
-    if (m_state.model.ConfCaricata || (m_engine && m_engine->CaricaConf()))
+    if (m_state.model.ConfCaricata || m_engine.CaricaConf())
         return true;
     requestUnload();
     return false;

@@ -7,6 +7,9 @@
 #include "shell/options/FrmOpt.h"
 #include "shell/services/QtMessageBoxService.h"
 #include "engine/config/ProgramIdentity.h"
+#include "remote/display/WsChum.h"
+#include "remote/display/WsPolicy.h"
+#include "remote/snapshot/SnapshotServer.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -15,7 +18,14 @@
 #include <QLabel>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QMainWindow>
 #include <QtTest>
+
+#include <cstdlib>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 // The whole program as main() builds it, on the demo gateway's installation: every toolbar and
 // menu entry that opens a window opens it, and the remote services follow their setting. A
@@ -56,6 +66,8 @@ private slots:
     void remoteServicesFollowTheirSetting();
     void frameFromTheGatewayReachesTheLogAndTheNotice();
     void burstReachesTheNoticeThePaneAndTheDisplayClient();
+    void deviceWindowsOpenBesideTheMainWindow();
+    void largeBlocksGoBackOnceFreed();
     void realMessageBoxesBelongToTheMainWindow();
     void newNoticeTypeRebuildsTheNotice();
     void livesOnInTheTrayUntilItEnds();
@@ -128,6 +140,12 @@ void TestProgram::remoteServicesFollowTheirSetting()
     QCOMPARE(remote.chum().isListening(), on);
     QCOMPARE(remote.policy().isListening(), on);
     QCOMPARE(remote.snapshot() && remote.snapshot()->isListening(), on);
+    if (on) {
+        // On the loopback ports the test gave, not the real ones on every interface.
+        QVERIFY(remote.chum().serverPort() != WsChum::DefaultPort);
+        QVERIFY(remote.policy().serverPort() != WsPolicy::DefaultPort);
+        QVERIFY(remote.snapshot()->serverPort() != SnapshotServer::DefaultPort);
+    }
 
     p.window.requestUnload();
     QTRY_VERIFY(!remote.isRunning());
@@ -196,6 +214,44 @@ void TestProgram::burstReachesTheNoticeThePaneAndTheDisplayClient()
     QVERIFY(notice);
     QCOMPARE(notice->findChild<QLabel *>(QStringLiteral("Lframe"))->text(), last);
     QCOMPARE(QString::fromLatin1(received.last()), notice->findChild<QLabel *>(QStringLiteral("Lstato1"))->text());
+}
+
+// A device window with no place of its own opens beside the main window, clear of its menu
+// bar and toolbar.
+void TestProgram::deviceWindowsOpenBesideTheMainWindow()
+{
+    DemoProgram p;
+    p.start();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.window));
+    p.window.findChild<QAction *>(QStringLiteral("mWvolt"))->trigger();
+    QWidget *volt = p.services.devices.window(WindowNames::FrmVolt);
+    QVERIFY(volt && volt->isVisible());
+    const QRect chrome(p.window.frameGeometry().topLeft(),
+                       p.window.centralWidget()->mapToGlobal(QPoint(p.window.width(), 0)));
+    QVERIFY2(!volt->frameGeometry().intersects(chrome),
+             qPrintable(QStringLiteral("FrmVolt at %1,%2 over the main window's bars")
+                            .arg(volt->x())
+                            .arg(volt->y())));
+    QVERIFY(p.window.screen()->availableGeometry().contains(volt->frameGeometry()));
+}
+
+// A burst's buffers of megabytes go back to the system once freed. Left to itself, glibc
+// serves every block up to the largest it has freed from its heap, which keeps them.
+void TestProgram::largeBlocksGoBackOnceFreed()
+{
+#ifndef __GLIBC__
+    QSKIP("the threshold for mapping large blocks is glibc's");
+#else
+    // What a run's first burst leaves behind: a block of 4 MiB, mapped, then freed.
+    void *volatile first = std::malloc(4 << 20);
+    std::free(first);
+    ProgramFixture p;
+    const size_t mappedBefore = mallinfo2().hblkhd;
+    void *volatile block = std::malloc(1 << 20);
+    const size_t mappedWith = mallinfo2().hblkhd;
+    std::free(block);
+    QVERIFY2(mappedWith >= mappedBefore + (1 << 20), "a block of 1 MiB was served from the heap");
+#endif
 }
 
 // With no window active, a real message box belongs to the main window, not to nobody.

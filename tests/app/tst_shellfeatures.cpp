@@ -1,5 +1,7 @@
 #include "app/ProgramOptionsServices.h"
 #include "shell/character/CharacterWindow.h"
+#include "shell/character/SpeakingCharacter.h"
+#include "shell/main/ConsolePane.h"
 #include "shell/notice/FrmMsg.h"
 #include "shell/notice/FrmPrev.h"
 #include "support/FakeSpeechEngine.h"
@@ -45,6 +47,7 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void loadAgents_data();
     void loadAgents();
+    void characterLogsWhatItLeavesOut();
     void closingReleasesTheCharacter();
     void startupCheckReportsANewerVersion();
     void menuEntriesOpenTheWindows();
@@ -59,12 +62,13 @@ void TestShellFeatures::loadAgents_data()
     QTest::addColumn<bool>("loaded");
     QTest::addColumn<bool>("shown");
     QTest::addColumn<QString>("savedAgent");
-    QTest::newRow("shipped character") << "Civetta" << "0" << true << true << true << "Civetta";
-    QTest::newRow("hidden until it speaks") << "Civetta" << "1" << true << true << false << "Civetta";
-    QTest::newRow("no character wanted") << "0" << "0" << true << false << false << "0";
-    QTest::newRow("empty setting") << "" << "0" << true << false << false << "";
-    QTest::newRow("missing file") << "Nobody" << "0" << true << false << false << "";
-    QTest::newRow("no speech engine") << "Civetta" << "0" << false << false << false << "";
+    QTest::addColumn<QString>("agsound");
+    QTest::newRow("shipped character") << "Civetta" << "0" << true << true << true << "Civetta" << "1";
+    QTest::newRow("hidden until it speaks") << "Civetta" << "1" << true << true << false << "Civetta" << "0";
+    QTest::newRow("no character wanted") << "0" << "0" << true << false << false << "0" << "1";
+    QTest::newRow("empty setting") << "" << "0" << true << false << false << "" << "1";
+    QTest::newRow("missing file") << "Nobody" << "0" << true << false << false << "" << "1";
+    QTest::newRow("no speech engine") << "Civetta" << "0" << false << false << false << "" << "1";
 }
 
 void TestShellFeatures::loadAgents()
@@ -75,9 +79,11 @@ void TestShellFeatures::loadAgents()
     QFETCH(bool, loaded);
     QFETCH(bool, shown);
     QFETCH(QString, savedAgent);
+    QFETCH(QString, agsound);
     ProgramUnderTest p;
     p.settings.save(SettingKeys::Agent, agent);
     p.settings.save(SettingKeys::Hlet, hlet);
+    p.settings.save(SettingKeys::AgSound, agsound);
     p.voices.available = voice;
     p.start();
 
@@ -91,7 +97,25 @@ void TestShellFeatures::loadAgents()
     if (loaded) {
         QCOMPARE(p.voices.languages, QStringList{p.state.lang.Lingua});
         QCOMPARE(p.services.character.window()->isVisible(), shown);
+        QCOMPARE(p.services.character.soundEffectsOn(), agsound == QLatin1String("1"));
     }
+}
+
+// A voice slower than the bus: the character says in the monitor log how many sentences it
+// left out.
+void TestShellFeatures::characterLogsWhatItLeavesOut()
+{
+    ProgramUnderTest p;
+    p.settings.save(SettingKeys::Agent, QStringLiteral("Civetta"));
+    p.start();
+    SpeakingCharacter &character = p.services.character;
+    QVERIFY(character.isLoaded());
+    for (int i = 0; i < SpeakingCharacter::MaxWaiting + 2; ++i)
+        character.Speak(QStringLiteral("frase %1").arg(i));
+    QVERIFY(p.voices.last);
+    p.voices.last->finishSentence();
+    QTRY_VERIFY(p.window.Tlog().text().contains(
+        QStringLiteral("character: 1 older sentence not spoken, to keep up with the bus")));
 }
 
 void TestShellFeatures::closingReleasesTheCharacter()

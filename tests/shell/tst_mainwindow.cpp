@@ -103,15 +103,17 @@ private:
     EngineState &m_state;
 };
 
-// Stand-in windows that only record; no window is ever shown.
+// Stand-in windows that only record; no window is ever shown. Until `built`, there are none.
 class FakeWindows : public DeviceWindows
 {
 public:
-    bool provides(const QString &) const override { return true; }
+    bool provides(const QString &) const override { return built; }
     bool isLoaded(const QString &name) const override { return loaded.contains(name); }
     bool isVisible(const QString &name) const override { return visible.contains(name); }
     bool show(const QString &name, bool) override
     {
+        if (!built)
+            return false;
         loaded << name;
         visible << name;
         return true;
@@ -126,12 +128,17 @@ public:
     void refresh(const QString &name) override { refreshed << name; }
     QWidget *createProbe(int zone, const QString &zoneName) override
     {
+        if (!built)
+            return nullptr;
         auto *w = new QWidget;
         w->setObjectName(QStringLiteral("FrmProbe"));
         w->resize(120, 60);
         probes << QString::number(zone) + QLatin1Char('=') + zoneName;
         return w;
     }
+    void pZona(QWidget *, int) override {}
+    void applyTexts() override {}
+    bool built = false;
     QSet<QString> loaded, visible;
     QStringList unloads, refreshed, probes;
 };
@@ -140,13 +147,12 @@ struct Fixture
 {
     explicit Fixture(std::optional<bool> tray = false)
         : settings(dir.settingsFile()), engine(state),
-          window(state, settings, boxes, files, stages,
+          window(state, settings, boxes, files, stages, engine, windows,
                  FrmMain::Options{dir.filePath(QStringLiteral("ombrix.lock")), tray})
     {
         state.programFolder = dir.path();
         // The program needs one language file to start; the fake engine reads none of it.
         dir.write(QStringLiteral("italian.lng"), QByteArray("[Version]\r\nini=1.0.4\r\n"));
-        window.setEngine(&engine);
     }
     TestFolder dir;
     ProgramSettings settings;
@@ -155,6 +161,7 @@ struct Fixture
     RecordingFileDialog files;
     RecordingEngine engine;
     RecordingStages stages;
+    FakeWindows windows;
     FrmMain window;
 };
 
@@ -574,8 +581,8 @@ void TestMainWindow::secondInstance()
 void TestMainWindow::closingPhases()
 {
     Fixture f;
-    FakeWindows windows;
-    f.window.setDeviceWindows(&windows);
+    FakeWindows &windows = f.windows;
+    windows.built = true;
     f.window.Main();
     QSignalSpy ended(&f.window, &FrmMain::programEnded);
     QVERIFY(!f.window.close()); // the close box: refused, window hidden
@@ -709,9 +716,7 @@ void TestMainWindow::entriesFollowWhatIsThere()
     QFETCH(bool, windows);
     QFETCH(bool, document);
     Fixture f;
-    FakeWindows host;
-    if (windows)
-        f.window.setDeviceWindows(&host);
+    f.windows.built = windows;
     if (document)
         QVERIFY(f.dir.write(QStringLiteral("Tervdoc.pdf"), QByteArray("%PDF-1.4\n")));
     f.window.Main();
@@ -1057,8 +1062,8 @@ void TestMainWindow::refusedText()
 void TestMainWindow::meterMarkers()
 {
     Fixture f;
-    FakeWindows windows;
-    f.window.setDeviceWindows(&windows);
+    FakeWindows &windows = f.windows;
+    windows.built = true;
     f.window.Main();
     QMenu *drop = &child<QMenu>(f.window, "meterMenu");
     f.window.barra_ButtonMenuClick(8, 2);
@@ -1088,8 +1093,8 @@ void TestMainWindow::windowMenuEntries()
     QFETCH(QString, entry);
     QFETCH(QString, window);
     Fixture f;
-    FakeWindows windows;
-    f.window.setDeviceWindows(&windows);
+    FakeWindows &windows = f.windows;
+    windows.built = true;
     f.window.Main();
     QAction *a = menuEntry(f.window, entry);
     QVERIFY(a && a->isEnabled());
@@ -1105,8 +1110,8 @@ void TestMainWindow::windowMenuEntries()
 void TestMainWindow::cameraEntryFollowsItsWindow()
 {
     Fixture f;
-    FakeWindows windows;
-    f.window.setDeviceWindows(&windows);
+    FakeWindows &windows = f.windows;
+    windows.built = true;
     f.window.Main();
     QAction *a = menuEntry(f.window, QStringLiteral("mWcam"));
     a->trigger();
@@ -1174,8 +1179,8 @@ void TestMainWindow::statusRequestsOncePerRun()
     QFETCH(QString, frame);
     QFETCH(bool, acknowledged);
     Fixture f;
-    FakeWindows windows;
-    f.window.setDeviceWindows(&windows);
+    FakeWindows &windows = f.windows;
+    windows.built = true;
     f.window.Main();
     f.engine.tcpResult = acknowledged;
     f.state.link.ModoUsb = true; // status requests always take the TCP link
@@ -1233,8 +1238,8 @@ void TestMainWindow::probeWaitEndsWhenClosing()
 void TestMainWindow::probeWindowsToggle()
 {
     Fixture f;
-    FakeWindows windows;
-    f.window.setDeviceWindows(&windows);
+    FakeWindows &windows = f.windows;
+    windows.built = true;
     for (int z = 1; z <= 3; ++z)
         f.state.model.Sonde[size_t(z)] = QStringLiteral("Zona %1").arg(z);
     f.state.link.ModoUsb = true;
@@ -1262,8 +1267,8 @@ void TestMainWindow::probeWindowsToggle()
 void TestMainWindow::trayMenuDrivesTheWindow()
 {
     Fixture f(true);
-    FakeWindows windows;
-    f.window.setDeviceWindows(&windows);
+    FakeWindows &windows = f.windows;
+    windows.built = true;
     f.window.Main();
     f.window.hide();
     f.window.trayMenu().act(TrayMenu::Open);

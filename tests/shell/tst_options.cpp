@@ -5,6 +5,7 @@
 #include "shell/main/ConsolePane.h"
 #include "shell/main/DeviceWindows.h"
 #include "shell/main/FrmMain.h"
+#include "shell/main/ShellEngine.h"
 #include "shell/options/FrmOpt.h"
 #include "support/LinkFixture.h"
 #include "engine/config/GatewaySettings.h"
@@ -106,10 +107,26 @@ public:
     QStringList unloads;
 };
 
+// The options reach the gateway through the links of the fixture; the main window's engine
+// does nothing.
+class IdleEngine : public ShellEngine
+{
+public:
+    using ShellEngine::ShellEngine;
+    void CaricaLingua(const QString &) override {}
+    bool CaricaConf() override { return true; }
+    bool SendTCP(const QString &) override { return false; }
+    void SendUsb(const QString &, bool) override {}
+    bool ApriGateway() override { return false; }
+    void ChiudiMonitor() override {}
+    void ChiudiCollegamenti() override {}
+};
+
 struct Fixture
 {
     Fixture()
-        : main(f.state, f.settings, f.messages, files, stages,
+        : engine(f.state.link),
+          main(f.state, f.settings, f.messages, files, stages, engine, windows,
                FrmMain::Options{f.folder.filePath(QStringLiteral("ombrix.lock")), false}),
           detection(f.state, f.commands, f.monitor)
     {
@@ -146,6 +163,7 @@ struct Fixture
     RecordingWindows windows;
     RecordingOptions options;
     RecordingStages stages;
+    IdleEngine engine;
     FrmMain main;
     SerialDetection detection;
     QStringList ports;
