@@ -148,7 +148,7 @@ void FrmMain::applyLanguage(const QString &language)
         return m_state.lang.t(QString::fromLatin1(key), QString::fromLatin1(fallback));
     };
     m_status->nameLamps(text("LampBus", "Bus activity"), text("LampChum", "Display clients"));
-    m_windows->applyTexts();
+    m_windows.applyTexts();
 }
 
 QMenu *FrmMain::CreaMenuScenari(QMenu *menu, const QString &caption, QAction *before)
