@@ -85,8 +85,8 @@ QPoint SpeakingCharacter::cornerPlace(QSize size, const QRect &screen, const QRe
     QList<QRect> clear = keepClear;
     if (!notice.isEmpty())
         clear << notice;
-    // On that line at the right edge, or just left of what stands there (the probes); on
-    // higher lines, just above what is kept clear, when that line has no room.
+    // At the right edge, on that line or just above what is kept clear (the probes); where the
+    // right edge has no room, just left of it.
     QList<int> xs{right - w};
     QList<int> ys{bottom - h};
     for (const QRect &r : std::as_const(clear)) {
@@ -96,11 +96,11 @@ QPoint SpeakingCharacter::cornerPlace(QSize size, const QRect &screen, const QRe
     }
     std::sort(xs.begin(), xs.end(), std::greater<>());
     std::sort(ys.begin(), ys.end(), std::greater<>());
-    for (const int y : std::as_const(ys)) {
-        if (y < workArea.y() || y > bottom - h)
+    for (const int x : std::as_const(xs)) {
+        if (x < workArea.x() || x > right - w)
             continue;
-        for (const int x : std::as_const(xs)) {
-            if (x < workArea.x() || x > right - w)
+        for (const int y : std::as_const(ys)) {
+            if (y < workArea.y() || y > bottom - h)
                 continue;
             const QRect place(x, y, w, h);
             if (std::none_of(clear.cbegin(), clear.cend(), [&](const QRect &r) { return r.intersects(place); }))

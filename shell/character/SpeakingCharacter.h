@@ -43,10 +43,10 @@ public:
     // the bottom and clear of the notice's corner and of what it keeps clear, not yet shown.
     // False, with nothing loaded, on any failure.
     bool load(const QString &name);
-    // The character's place, in the lower right corner of the screen's work area: standing on
-    // the notice's corner (and 30 pixels above the screen's bottom at the lowest), at the right
-    // edge or just left of what stands there; higher up, above what is kept clear, when that
-    // line has no room; the plain corner when nowhere is clear.
+    // The character's place, in the lower right corner of the screen's work area: at the right
+    // edge, standing on the notice's corner (and 30 pixels above the screen's bottom at the
+    // lowest) or on what else is kept clear there (the probe stack); just left of them where
+    // the right edge has no room; the plain corner when nowhere is clear.
     static QPoint cornerPlace(QSize size, const QRect &screen, const QRect &workArea, const QRect &notice,
                               const QList<QRect> &keepClear);
     // Stops and drops the character and its voice.

@@ -108,15 +108,13 @@ void TestCharacter::clearOfTheProbesAndTheNotice_data()
     QTest::addColumn<QPoint>("expected");
     // The shipped character is 240 x 254; the notice's corner is 360 x 62 with the slide's row.
     QTest::newRow("no probes: at the right edge, on the notice") << QSize(1280, 800) << 28 << 0 << QPoint(1040, 456);
-    QTest::newRow("two zones: beside them, on the notice") << QSize(1280, 800) << 28 << 2 << QPoint(910, 456);
-    QTest::newRow("two zones at 1024 x 768") << QSize(1024, 768) << 28 << 2 << QPoint(654, 424);
-    QTest::newRow("twelve zones: still beside them") << QSize(1024, 768) << 28 << 12 << QPoint(654, 424);
+    QTest::newRow("two zones: on them") << QSize(1280, 800) << 28 << 2 << QPoint(1040, 384);
+    QTest::newRow("two zones at 1024 x 768") << QSize(1024, 768) << 28 << 2 << QPoint(784, 352);
     QTest::newRow("no task bar: 30 px above the bottom at the lowest")
         << QSize(1280, 800) << 0 << 0 << QPoint(1040, 484);
-    QTest::newRow("narrow screen: beside them, over the notice's left") << QSize(480, 800) << 28 << 2
-                                                                         << QPoint(110, 456);
-    // No room beside the probes on a screen as wide as the notice: above them.
-    QTest::newRow("as wide as the notice: above the probes") << QSize(360, 640) << 28 << 2 << QPoint(120, 224);
+    QTest::newRow("as wide as the notice") << QSize(360, 640) << 28 << 2 << QPoint(120, 224);
+    // No room above twelve zones: beside them, on the notice.
+    QTest::newRow("twelve zones at 1024 x 768") << QSize(1024, 768) << 28 << 12 << QPoint(654, 424);
 }
 
 void TestCharacter::clearOfTheProbesAndTheNotice()
