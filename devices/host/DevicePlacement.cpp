@@ -129,46 +129,69 @@ QPoint leastCovering(QSize size, const QRect &area, const QList<QRect> &obstacle
 }
 
 // How the room over the main window is filled once its sides are full: within its width, or
-// across the work area's whole width by columns or by rows.
+// across the work area's whole width by columns or by rows, from either side.
 enum class Over { MainWidth, AreaColumns, AreaRows, AreaColumnsFromLeft, AreaRowsFromLeft };
+
+// One way of filling the desk.
+struct Way
+{
+    Over over = Over::MainWidth;
+    bool largestFirst = false;
+    // The room over the main window starts at its top, over its menu bar and toolbar.
+    bool overChrome = false;
+};
 
 struct Layout
 {
     QHash<QString, QPoint> places;
-    // Some window found no free room and covers another.
-    bool crowded = false;
+    // What the windows that found no free room cover of the others and of what is kept clear,
+    // and what all of them cover of the main window's menu bar and toolbar (square pixels).
+    qint64 covered = 0;
+    qint64 chromeCovered = 0;
+
+    bool clear() const { return covered == 0 && chromeCovered == 0; }
+    bool betterThan(const Layout &o) const
+    {
+        return covered != o.covered ? covered < o.covered : chromeCovered < o.chromeCovered;
+    }
 };
 
-Layout layout(const Desk &desk, double scale, const QString &name, std::optional<QSize> ownSize, Over over,
-              bool largestFirst)
+qint64 overlap(const QRect &a, const QRect &b)
+{
+    const QRect both = a.intersected(b);
+    return qint64(both.width()) * both.height();
+}
+
+Layout layout(const Desk &desk, double scale, const QString &name, std::optional<QSize> ownSize, Way way)
 {
     const QRect area = desk.workArea;
     const QRect main = desk.mainFrame;
     const int bottom = area.y() + area.height();
     const int mainRight = main.x() + main.width();
+    const int mainBottom = main.y() + main.height();
     const int areaRight = area.x() + area.width();
-    const int belowChrome = std::max(desk.chromeBottom, area.y()) + Gap;
     const QRect chrome(main.x(), main.y(), main.width(), std::max(0, desk.chromeBottom - main.y()));
+    const int panesTop = way.overChrome ? area.y() : std::max(desk.chromeBottom, area.y()) + Gap;
+    const Over over = way.over;
     // A window finds the first room: right of the main window, left of it, above or below it,
     // and last over its panes below the toolbar.
-    const int mainBottom = main.y() + main.height();
     const std::array<Region, 5> regions{{
         {mainRight + Gap, 1, mainRight, areaRight, area.y(), bottom},
         {main.x() - Gap, -1, area.x(), main.x(), area.y(), bottom},
         {areaRight, -1, area.x(), areaRight, area.y(), main.y() - Gap, true},
         {areaRight, -1, area.x(), areaRight, mainBottom + Gap, bottom, true},
         over == Over::MainWidth ? Region{std::min(mainRight, areaRight) - Gap, -1, std::max(main.x(), area.x()),
-                                         std::min(mainRight, areaRight), belowChrome, bottom}
+                                         std::min(mainRight, areaRight), panesTop, bottom}
         : over == Over::AreaColumns || over == Over::AreaRows
-            ? Region{areaRight, -1, area.x(), areaRight, belowChrome, bottom, over == Over::AreaRows}
-            : Region{area.x(), 1, area.x(), areaRight, belowChrome, bottom, over == Over::AreaRowsFromLeft},
+            ? Region{areaRight, -1, area.x(), areaRight, panesTop, bottom, over == Over::AreaRows}
+            : Region{area.x(), 1, area.x(), areaRight, panesTop, bottom, over == Over::AreaRowsFromLeft},
     }};
 
     QList<std::pair<QString, QSize>> toPlace;
     for (const Slot &s : slotTable())
         if (!desk.open.contains(s.name))
             toPlace.append({s.name, s.name == name && ownSize ? *ownSize : slotSize(s.name, scale)});
-    if (largestFirst)
+    if (way.largestFirst)
         std::stable_sort(toPlace.begin(), toPlace.end(), [](const auto &a, const auto &b) {
             return qint64(a.second.width()) * a.second.height() > qint64(b.second.width()) * b.second.height();
         });
@@ -182,34 +205,39 @@ Layout layout(const Desk &desk, double scale, const QString &name, std::optional
                 break;
         }
         if (!at) {
-            out.crowded = true;
             at = leastCovering(size, area, taken, chrome);
+            for (const QRect &o : std::as_const(taken))
+                out.covered += overlap(QRect(*at, size), o);
         }
+        out.chromeCovered += overlap(QRect(*at, size), chrome);
         taken << QRect(*at, size);
         out.places.insert(slotName, *at);
     }
     return out;
 }
 
-// The first way of filling the desk that finds every window free room: in the order of the
-// slots, then, on a desk too small for that, the largest windows first; when none does, the
-// first, where what finds no room covers least.
+// The first way of filling the desk that finds every window free room, in the order of the
+// slots and beside the main window where it can; on a desk too small for that, the way that
+// covers least: of the other windows and what is kept clear first, then of the main window's
+// menu bar and toolbar.
 QHash<QString, QPoint> layout(const Desk &desk, double scale, const QString &name, std::optional<QSize> ownSize)
 {
-    const Layout first = layout(desk, scale, name, ownSize, Over::MainWidth, false);
-    if (!first.crowded)
-        return first.places;
-    for (const bool largestFirst : {false, true}) {
-        for (const Over over :
-             {Over::MainWidth, Over::AreaColumns, Over::AreaRows, Over::AreaColumnsFromLeft, Over::AreaRowsFromLeft}) {
-            if (over == Over::MainWidth && !largestFirst)
-                continue;
-            const Layout other = layout(desk, scale, name, ownSize, over, largestFirst);
-            if (!other.crowded)
-                return other.places;
+    Layout best = layout(desk, scale, name, ownSize, Way{});
+    if (best.clear())
+        return best.places;
+    for (const bool overChrome : {false, true}) {
+        for (const bool largestFirst : {false, true}) {
+            for (const Over over : {Over::MainWidth, Over::AreaColumns, Over::AreaRows, Over::AreaColumnsFromLeft,
+                                    Over::AreaRowsFromLeft}) {
+                const Layout other = layout(desk, scale, name, ownSize, Way{over, largestFirst, overChrome});
+                if (other.clear())
+                    return other.places;
+                if (other.betterThan(best))
+                    best = other;
+            }
         }
     }
-    return first.places;
+    return best.places;
 }
 
 } // namespace

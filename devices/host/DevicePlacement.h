@@ -16,9 +16,9 @@ class QWidget;
 // panes, below its menu bar and toolbar. On a desk too small for that (1024 x 768 with the
 // main window in the middle) the panes' room is filled across the work area's width, the
 // largest windows first. No slot covers what the desk keeps clear: the notice's corner, the
-// probe stack above it, the character and the device windows already open; only where no
-// way of filling the desk leaves room does a window go where it covers least, the main
-// window's menu bar and toolbar before anything else.
+// probe stack above it, the character and the device windows already open. Where no way of
+// filling the desk leaves room, a window goes over the main window's menu bar and toolbar,
+// where it covers least of them.
 namespace DevicePlacement {
 
 // What the rule looks at: the work area of the main window's screen, the main window's

@@ -209,20 +209,26 @@ void TestDevicePlacement::realWindowsAtCommonWidths_data()
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<QStringList>("firstOpen"); // opened before the others, in this order
     QTest::addColumn<QStringList>("overMain");  // the windows that find no room beside it
+    QTest::addColumn<QStringList>("toolbar");   // ...nor over its panes: over its menu bar and toolbar
     // The program's window (780 x 540 and its frame) where a window manager centres it, a task
-    // bar of 32 pixels at the bottom, two probe zones and the character. At 1280 the alarm
-    // window misses the room at the left by two pixels of the gap; the camera is wider than
-    // either side; at 1366 the character takes the room the channels had at the right.
-    // At 1024 the meters go above it and the rest over its panes, the largest first.
+    // bar of 32 pixels at the bottom, two probe zones and the character on them. At 1280 the
+    // alarm window misses the room at the left by two pixels of the gap; the camera is wider
+    // than either side; at 1366 the character takes the room the channels had at the right.
+    // At 1024 the meters go above the main window and the rest over it; the alarm window
+    // finds room only at the right of its toolbar, whichever window comes first.
     QTest::newRow("1024 x 768") << QSize(1024, 768) << QStringList{}
-                                << QStringList{"FrmScen", "FrmAI", "FrmAux", "FrmCamera"};
+                                << QStringList{"FrmScen", "FrmAI", "FrmAux", "FrmCamera"} << QStringList{"FrmAI"};
     QTest::newRow("1024 x 768, the channels and the alarm open first")
-        << QSize(1024, 768) << QStringList{"FrmAux", "FrmAI"} << QStringList{"FrmAux", "FrmAI", "FrmScen", "FrmCamera"};
+        << QSize(1024, 768) << QStringList{"FrmAux", "FrmAI"}
+        << QStringList{"FrmAux", "FrmAI", "FrmScen", "FrmCamera"} << QStringList{"FrmAI"};
     QTest::newRow("1024 x 768, the camera first")
-        << QSize(1024, 768) << QStringList{"FrmCamera"} << QStringList{"FrmCamera", "FrmScen", "FrmAI", "FrmAux"};
-    QTest::newRow("1280 x 800") << QSize(1280, 800) << QStringList{} << QStringList{"FrmAI", "FrmCamera"};
-    QTest::newRow("1366 x 768") << QSize(1366, 768) << QStringList{} << QStringList{"FrmAux", "FrmCamera"};
-    QTest::newRow("1920 x 1080") << QSize(1920, 1080) << QStringList{} << QStringList{};
+        << QSize(1024, 768) << QStringList{"FrmCamera"} << QStringList{"FrmCamera", "FrmScen", "FrmAI", "FrmAux"}
+        << QStringList{"FrmAI"};
+    QTest::newRow("1280 x 800") << QSize(1280, 800) << QStringList{} << QStringList{"FrmAI", "FrmCamera"}
+                                << QStringList{};
+    QTest::newRow("1366 x 768") << QSize(1366, 768) << QStringList{} << QStringList{"FrmAux", "FrmCamera"}
+                                << QStringList{};
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080) << QStringList{} << QStringList{} << QStringList{};
 }
 
 // The windows as built, opened one after the other: each finds room by its own size, clear
@@ -233,6 +239,7 @@ void TestDevicePlacement::realWindowsAtCommonWidths()
     QFETCH(QSize, screen);
     QFETCH(QStringList, firstOpen);
     QFETCH(QStringList, overMain);
+    QFETCH(QStringList, toolbar);
     constexpr int Taskbar = 32;
     const QRect geometry(QPoint(0, 0), screen);
     const QRect main(QPoint((screen.width() - 788) / 2, (screen.height() - Taskbar - 575) / 2), QSize(788, 575));
@@ -271,6 +278,7 @@ void TestDevicePlacement::realWindowsAtCommonWidths()
     });
     QMap<QString, QRect> opened;
     QStringList over;
+    QStringList overChrome;
     for (const auto &[name, make] : windows) {
         const std::unique_ptr<QWidget> w(make());
         const QSize size = DevicePlacement::ownSize(w.get(), name);
@@ -282,7 +290,8 @@ void TestDevicePlacement::realWindowsAtCommonWidths()
         const QRect rect(*at, size);
         QVERIFY2(desk.workArea.contains(rect), qPrintable(name));
         const QRect chrome(main.x(), main.y(), main.width(), desk.chromeBottom - main.y());
-        QVERIFY2(!rect.intersects(chrome), qPrintable(name));
+        if (rect.intersects(chrome))
+            overChrome << name;
         // Clear of the notice's corner, the probe stack and the character by the gap between
         // windows, and of every window already open.
         for (const QRect &kept : {notice, probes, character})
@@ -296,6 +305,7 @@ void TestDevicePlacement::realWindowsAtCommonWidths()
         desk.open << name;
     }
     QCOMPARE(over, overMain);
+    QCOMPARE(overChrome, toolbar);
 }
 
 QTEST_MAIN(TestDevicePlacement)
