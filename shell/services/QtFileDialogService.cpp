@@ -81,6 +81,8 @@ QString QtFileDialogService::ApriSalvaFile(QWidget *owner, Mode mode, const QStr
 {
     QFileDialog dialog(owner, title, initialFolder);
     prepare(dialog, mode, fileName, filters, defaultExtension);
+    // Room for the names, sizes, types and dates of a folder as full as /usr/bin.
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(760, 480)));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
