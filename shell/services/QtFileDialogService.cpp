@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QSortFilterProxyModel>
 #include <QStringList>
+#include <QTreeView>
 #include <algorithm>
 
 namespace {
@@ -83,6 +86,15 @@ QString QtFileDialogService::ApriSalvaFile(QWidget *owner, Mode mode, const QStr
     prepare(dialog, mode, fileName, filters, defaultExtension);
     // Room for the names, sizes, types and dates of a folder as full as /usr/bin.
     dialog.resize(dialog.sizeHint().expandedTo(QSize(760, 480)));
+    if (auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = details->header();
+        const QFontMetrics metrics(details->font());
+        const int pad = metrics.horizontalAdvance(QLatin1Char('M')) * 2;
+        header->resizeSection(1, metrics.horizontalAdvance(QStringLiteral("1023.9 KiB")) + pad);
+        header->resizeSection(2, metrics.horizontalAdvance(QStringLiteral("Python script")) + pad);
+        header->resizeSection(3, metrics.horizontalAdvance(QStringLiteral("30 Sep 2026 23:59:59")) + pad);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
