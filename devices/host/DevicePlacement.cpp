@@ -45,7 +45,7 @@ const std::array<Slot, 7> &slotTable()
 }
 
 // Room growing away from the main window: rightward from `edge` (the slots' left side) or
-// leftward (their right side), between lo and hi, from `top` down.
+// leftward (their right side), between lo and hi, from `top` down to `bottom`.
 struct Region
 {
     int edge;
@@ -90,6 +90,13 @@ struct Region
     }
 };
 
+// Square pixels of a that b covers.
+qint64 overlap(const QRect &a, const QRect &b)
+{
+    const QRect both = a.intersected(b);
+    return qint64(both.width()) * both.height();
+}
+
 // Where a window that finds no free room covers least of the others (and then least of
 // `chrome`, the main window's menu bar and toolbar): at an edge of the work area or just past
 // one of them, within the area.
@@ -105,10 +112,6 @@ QPoint leastCovering(QSize size, const QRect &area, const QList<QRect> &obstacle
         xs << o.x() - Gap - w << o.x() + o.width() + Gap;
         ys << o.y() - Gap - h << o.y() + o.height() + Gap;
     }
-    const auto covered = [](const QRect &a, const QRect &b) {
-        const QRect both = a.intersected(b);
-        return qint64(both.width()) * both.height();
-    };
     QPoint best(area.x(), area.y());
     std::pair<qint64, qint64> least{-1, -1};
     for (const int y : std::as_const(ys)) {
@@ -116,9 +119,9 @@ QPoint leastCovering(QSize size, const QRect &area, const QList<QRect> &obstacle
             if (x < area.x() || x + w > area.x() + area.width() || y < area.y() || y + h > area.y() + area.height())
                 continue;
             const QRect slot(x, y, w, h);
-            std::pair<qint64, qint64> cost{0, covered(slot, chrome)};
+            std::pair<qint64, qint64> cost{0, overlap(slot, chrome)};
             for (const QRect &o : obstacles)
-                cost.first += covered(slot, o);
+                cost.first += overlap(slot, o);
             if (least.first < 0 || cost < least) {
                 least = cost;
                 best = slot.topLeft();
@@ -155,12 +158,6 @@ struct Layout
         return covered != o.covered ? covered < o.covered : chromeCovered < o.chromeCovered;
     }
 };
-
-qint64 overlap(const QRect &a, const QRect &b)
-{
-    const QRect both = a.intersected(b);
-    return qint64(both.width()) * both.height();
-}
 
 Layout layout(const Desk &desk, double scale, const QString &name, std::optional<QSize> ownSize, Way way)
 {

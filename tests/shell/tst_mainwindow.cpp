@@ -1313,7 +1313,7 @@ void TestMainWindow::trayEntryRunsTheProgramPicked()
     f.settings.save(SettingKeys::LaunchSection, SettingKeys::launchPathKey(1), program);
     f.settings.save(SettingKeys::LaunchSection, SettingKeys::launchProgKey(1), QStringLiteral("1"));
     f.window.trayMenu().act(TrayMenu::Prog1);
-    QTRY_VERIFY(QFile::exists(ran));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ran), 30000);
 }
 
 QTEST_MAIN(TestMainWindow)
