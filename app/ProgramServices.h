@@ -6,6 +6,7 @@
 #include "shell/services/DesktopLinkOpener.h"
 #include "devices/host/DeviceContext.h"
 #include "devices/host/DeviceHost.h"
+#include "devices/host/DevicePlacement.h"
 #include "devices/alarm/FrmAI.h"
 #include "devices/aux/FrmAux.h"
 #include "devices/camera/FrmCamera.h"
@@ -13,6 +14,7 @@
 #include "shell/options/FrmOpt.h"
 #include "devices/probe/FrmProbe.h"
 #include "devices/scenarios/FrmScen.h"
+#include "shell/notice/NoticeCorner.h"
 #include "shell/notice/NoticePopup.h"
 #include "app/ProgramOptionsServices.h"
 #include "shell/options/QtColorDialogService.h"
@@ -64,11 +66,25 @@ struct ProgramServices
         devices.addWindow(WindowNames::FrmAmp, [context] { return new FrmMeter(context, MeterVariant::amp()); });
         devices.addWindow(WindowNames::FrmWatt, [context] { return new FrmMeter(context, MeterVariant::watt()); });
         devices.addWindow(WindowNames::FrmScen, [context] { return new FrmScen(context); });
-        devices.setProbeZones([&model = context.state.model] {
-            int zones = 0;
-            while (zones + 1 < int(model.Sonde.size()) && !model.Sonde[size_t(zones + 1)].isEmpty())
-                ++zones;
-            return zones;
+        const auto zones = [&model = context.state.model] {
+            int count = 0;
+            while (count + 1 < int(model.Sonde.size()) && !model.Sonde[size_t(count + 1)].isEmpty())
+                ++count;
+            return count;
+        };
+        devices.setProbeZones(zones);
+        // The character and the device windows keep clear of each other, of the probes of every
+        // zone and of the notice where it shows.
+        ShellOptions &options = context.shared;
+        character.setKeepClear([zones, &options] {
+            return QList<QRect>{DevicePlacement::probeStack(NoticeCorner::defaultRect(), zones()),
+                                NoticeCorner::shownRect(options)};
+        });
+        devices.setKeepClear([this, &options] {
+            QList<QRect> clear{NoticeCorner::shownRect(options)};
+            if (const QWidget *figure = character.window())
+                clear << figure->frameGeometry();
+            return clear;
         });
         devices.setProbeFactory([context](int, const QString &zoneName) {
             auto *probe = new FrmProbe(context);

@@ -61,7 +61,8 @@ QWidget *DeviceHost::load(const QString &name)
         for (auto it = m_loaded.cbegin(); it != m_loaded.cend(); ++it)
             open.insert(it.key(), it.value().data());
         m_loaded.insert(name, w);
-        DevicePlacement::placeUnmoved(w, name, m_main, m_probeZones ? m_probeZones() : 0, open);
+        DevicePlacement::placeUnmoved(w, name, m_main, m_probeZones ? m_probeZones() : 0, open,
+                                      m_keepClear ? m_keepClear() : QList<QRect>{});
     }
     return w;
 }

@@ -45,6 +45,9 @@ public:
     void setMainWindow(QWidget *main) { m_main = main; }
     // How many probe windows stack above the notice: the device windows keep clear of them.
     void setProbeZones(std::function<int()> zones) { m_probeZones = std::move(zones); }
+    // What else the device windows keep clear of when they open (the character, the notice
+    // where it shows).
+    void setKeepClear(std::function<QList<QRect>()> rects) { m_keepClear = std::move(rects); }
     // The loaded window of that name, or null.
     QWidget *window(const QString &name) const;
 
@@ -100,6 +103,7 @@ private:
     QHash<QString, std::function<void()>> m_unloaders;
     QPointer<QWidget> m_main;
     std::function<int()> m_probeZones;
+    std::function<QList<QRect>()> m_keepClear;
     // The probe windows made for each zone; their owner deletes them.
     std::array<QPointer<QWidget>, 100> m_probes{};
 

@@ -45,7 +45,7 @@ const std::array<Slot, 7> &slotTable()
 }
 
 // Room growing away from the main window: rightward from `edge` (the slots' left side) or
-// leftward (their right side), between lo and hi, from `top` down.
+// leftward (their right side), between lo and hi, from `top` down to `bottom`.
 struct Region
 {
     int edge;
@@ -53,11 +53,15 @@ struct Region
     int lo;
     int hi;
     int top;
+    int bottom;
+    // Fill rows (nearest the top first) rather than columns (nearest the edge first).
+    bool rows = false;
 
-    // The slot nearest the main window, then nearest the top, that keeps a gap to every
-    // obstacle. Slots line up at the region's edge or just past an obstacle, so windows
-    // placed one after the other stack in columns and fill what room is left between them.
-    std::optional<QPoint> take(QSize size, int bottom, const QList<QRect> &obstacles) const
+    // The slot nearest the main window, then nearest the top (or the other way round), that
+    // keeps a gap to every obstacle. Slots line up at the region's edge or just past an
+    // obstacle, so windows placed one after the other stack and fill what room is left
+    // between them.
+    std::optional<QPoint> take(QSize size, const QList<QRect> &obstacles) const
     {
         QList<int> xs{direction > 0 ? edge : edge - size.width()};
         QList<int> ys{top};
@@ -69,64 +73,168 @@ struct Region
         if (direction < 0)
             std::reverse(xs.begin(), xs.end());
         std::sort(ys.begin(), ys.end());
-        for (const int x : xs) {
+        const auto fits = [&](int x, int y) {
             if (x < lo || x + size.width() > hi || (direction > 0 ? x < edge : x + size.width() > edge))
-                continue;
-            for (const int y : ys) {
-                if (y < top)
-                    continue;
-                if (y + size.height() > bottom)
-                    break;
-                const QRect slot(QPoint(x, y), size);
-                const bool clear = std::none_of(obstacles.cbegin(), obstacles.cend(), [&](const QRect &o) {
-                    return o.adjusted(-Gap, -Gap, Gap, Gap).intersects(slot);
-                });
-                if (clear)
-                    return slot.topLeft();
-            }
-        }
+                return false;
+            if (y < top || y + size.height() > bottom)
+                return false;
+            const QRect slot(QPoint(x, y), size);
+            return std::none_of(obstacles.cbegin(), obstacles.cend(),
+                                [&](const QRect &o) { return o.adjusted(-Gap, -Gap, Gap, Gap).intersects(slot); });
+        };
+        for (const int outer : rows ? ys : xs)
+            for (const int inner : rows ? xs : ys)
+                if (fits(rows ? inner : outer, rows ? outer : inner))
+                    return rows ? QPoint(inner, outer) : QPoint(outer, inner);
         return std::nullopt;
     }
 };
 
-QHash<QString, QPoint> layout(const Desk &desk, double scale, const QString &name, std::optional<QSize> ownSize)
+// Square pixels of a that b covers.
+qint64 overlap(const QRect &a, const QRect &b)
+{
+    const QRect both = a.intersected(b);
+    return qint64(both.width()) * both.height();
+}
+
+// Where a window that finds no free room covers least of the others (and then least of
+// `chrome`, the main window's menu bar and toolbar): at an edge of the work area or just past
+// one of them, within the area.
+QPoint leastCovering(QSize size, const QRect &area, const QList<QRect> &obstacles, const QRect &chrome)
+{
+    const int w = size.width();
+    const int h = size.height();
+    QList<int> xs{area.x(), area.x() + area.width() - w};
+    QList<int> ys{area.y(), area.y() + area.height() - h};
+    QList<QRect> edges = obstacles;
+    edges << chrome;
+    for (const QRect &o : std::as_const(edges)) {
+        xs << o.x() - Gap - w << o.x() + o.width() + Gap;
+        ys << o.y() - Gap - h << o.y() + o.height() + Gap;
+    }
+    QPoint best(area.x(), area.y());
+    std::pair<qint64, qint64> least{-1, -1};
+    for (const int y : std::as_const(ys)) {
+        for (const int x : std::as_const(xs)) {
+            if (x < area.x() || x + w > area.x() + area.width() || y < area.y() || y + h > area.y() + area.height())
+                continue;
+            const QRect slot(x, y, w, h);
+            std::pair<qint64, qint64> cost{0, overlap(slot, chrome)};
+            for (const QRect &o : obstacles)
+                cost.first += overlap(slot, o);
+            if (least.first < 0 || cost < least) {
+                least = cost;
+                best = slot.topLeft();
+            }
+        }
+    }
+    return best;
+}
+
+// How the room over the main window is filled once its sides are full: within its width, or
+// across the work area's whole width by columns or by rows, from either side.
+enum class Over { MainWidth, AreaColumns, AreaRows, AreaColumnsFromLeft, AreaRowsFromLeft };
+
+// One way of filling the desk.
+struct Way
+{
+    Over over = Over::MainWidth;
+    bool largestFirst = false;
+    // The room over the main window starts at its top, over its menu bar and toolbar.
+    bool overChrome = false;
+};
+
+struct Layout
+{
+    QHash<QString, QPoint> places;
+    // What the windows that found no free room cover of the others and of what is kept clear,
+    // and what all of them cover of the main window's menu bar and toolbar (square pixels).
+    qint64 covered = 0;
+    qint64 chromeCovered = 0;
+
+    bool clear() const { return covered == 0 && chromeCovered == 0; }
+    bool betterThan(const Layout &o) const
+    {
+        return covered != o.covered ? covered < o.covered : chromeCovered < o.chromeCovered;
+    }
+};
+
+Layout layout(const Desk &desk, double scale, const QString &name, std::optional<QSize> ownSize, Way way)
 {
     const QRect area = desk.workArea;
     const QRect main = desk.mainFrame;
     const int bottom = area.y() + area.height();
     const int mainRight = main.x() + main.width();
+    const int mainBottom = main.y() + main.height();
     const int areaRight = area.x() + area.width();
-    // A window finds the first room: right of the main window, left of it, and last over its
-    // panes below the toolbar.
-    std::array<Region, 3> regions{{
-        {mainRight + Gap, 1, mainRight, areaRight, area.y()},
-        {main.x() - Gap, -1, area.x(), main.x(), area.y()},
-        {std::min(mainRight, areaRight) - Gap, -1, std::max(main.x(), area.x()), std::min(mainRight, areaRight),
-         std::max(desk.chromeBottom, area.y()) + Gap},
+    const QRect chrome(main.x(), main.y(), main.width(), std::max(0, desk.chromeBottom - main.y()));
+    const int panesTop = way.overChrome ? area.y() : std::max(desk.chromeBottom, area.y()) + Gap;
+    const Over over = way.over;
+    // A window finds the first room: right of the main window, left of it, above or below it,
+    // and last over its panes below the toolbar.
+    const std::array<Region, 5> regions{{
+        {mainRight + Gap, 1, mainRight, areaRight, area.y(), bottom},
+        {main.x() - Gap, -1, area.x(), main.x(), area.y(), bottom},
+        {areaRight, -1, area.x(), areaRight, area.y(), main.y() - Gap, true},
+        {areaRight, -1, area.x(), areaRight, mainBottom + Gap, bottom, true},
+        over == Over::MainWidth ? Region{std::min(mainRight, areaRight) - Gap, -1, std::max(main.x(), area.x()),
+                                         std::min(mainRight, areaRight), panesTop, bottom}
+        : over == Over::AreaColumns || over == Over::AreaRows
+            ? Region{areaRight, -1, area.x(), areaRight, panesTop, bottom, over == Over::AreaRows}
+            : Region{area.x(), 1, area.x(), areaRight, panesTop, bottom, over == Over::AreaRowsFromLeft},
     }};
 
-    QHash<QString, QPoint> places;
+    QList<std::pair<QString, QSize>> toPlace;
+    for (const Slot &s : slotTable())
+        if (!desk.open.contains(s.name))
+            toPlace.append({s.name, s.name == name && ownSize ? *ownSize : slotSize(s.name, scale)});
+    if (way.largestFirst)
+        std::stable_sort(toPlace.begin(), toPlace.end(), [](const auto &a, const auto &b) {
+            return qint64(a.second.width()) * a.second.height() > qint64(b.second.width()) * b.second.height();
+        });
+
+    Layout out;
     QList<QRect> taken = desk.keepClear;
-    int spare = 0;
-    for (const Slot &s : slotTable()) {
-        if (desk.open.contains(s.name))
-            continue;
-        const QSize size = s.name == name && ownSize ? *ownSize : slotSize(s.name, scale);
+    for (const auto &[slotName, size] : std::as_const(toPlace)) {
         std::optional<QPoint> at;
         for (const Region &region : regions) {
-            if ((at = region.take(size, bottom, taken)))
+            if ((at = region.take(size, taken)))
                 break;
         }
-        if (at) {
-            taken << QRect(*at, size);
-        } else {
-            // A screen too small for every slot: what is left cascades below the toolbar.
-            at = QPoint(area.x() + spare * 24, std::max(area.y(), desk.chromeBottom) + spare * 24);
-            ++spare;
+        if (!at) {
+            at = leastCovering(size, area, taken, chrome);
+            for (const QRect &o : std::as_const(taken))
+                out.covered += overlap(QRect(*at, size), o);
         }
-        places.insert(s.name, *at);
+        out.chromeCovered += overlap(QRect(*at, size), chrome);
+        taken << QRect(*at, size);
+        out.places.insert(slotName, *at);
     }
-    return places;
+    return out;
+}
+
+// The first way of filling the desk that finds every window free room, in the order of the
+// slots and beside the main window where it can; on a desk too small for that, the way that
+// covers least: of the other windows and what is kept clear first, then of the main window's
+// menu bar and toolbar.
+QHash<QString, QPoint> layout(const Desk &desk, double scale, const QString &name, std::optional<QSize> ownSize)
+{
+    Layout best = layout(desk, scale, name, ownSize, Way{});
+    if (best.clear())
+        return best.places;
+    for (const bool overChrome : {false, true}) {
+        for (const bool largestFirst : {false, true}) {
+            for (const Over over : {Over::MainWidth, Over::AreaColumns, Over::AreaRows, Over::AreaColumnsFromLeft,
+                                    Over::AreaRowsFromLeft}) {
+                const Layout other = layout(desk, scale, name, ownSize, Way{over, largestFirst, overChrome});
+                if (other.clear())
+                    return other.places;
+                if (other.betterThan(best))
+                    best = other;
+            }
+        }
+    }
+    return best.places;
 }
 
 } // namespace
@@ -195,7 +303,8 @@ QRect probeStack(const QRect &notice, int zones)
     return {right - FrmProbe::Width, notice.y() - zones * FrmProbe::Height, FrmProbe::Width, zones * FrmProbe::Height};
 }
 
-Desk deskOf(const QWidget *mainWindow, int probeZones, const QHash<QString, const QWidget *> &open)
+Desk deskOf(const QWidget *mainWindow, int probeZones, const QHash<QString, const QWidget *> &open,
+            const QList<QRect> &keepClear)
 {
     const QScreen *screen = mainWindow->screen() ? mainWindow->screen() : QGuiApplication::primaryScreen();
     Desk desk;
@@ -208,6 +317,9 @@ Desk deskOf(const QWidget *mainWindow, int probeZones, const QHash<QString, cons
     desk.keepClear << notice;
     if (const QRect stack = probeStack(notice, probeZones); !stack.isEmpty())
         desk.keepClear << stack;
+    for (const QRect &r : keepClear)
+        if (!r.isEmpty())
+            desk.keepClear << r;
     for (auto it = open.cbegin(); it != open.cend(); ++it) {
         if (it.value() && it.value()->isVisible()) {
             desk.keepClear << it.value()->frameGeometry();
@@ -218,12 +330,12 @@ Desk deskOf(const QWidget *mainWindow, int probeZones, const QHash<QString, cons
 }
 
 void placeUnmoved(QWidget *window, const QString &name, const QWidget *mainWindow, int probeZones,
-                  const QHash<QString, const QWidget *> &open)
+                  const QHash<QString, const QWidget *> &open, const QList<QRect> &keepClear)
 {
     if (!window || !mainWindow || window->testAttribute(Qt::WA_Moved))
         return;
     const double scale = std::max(1.0, 15.0 / WindowUtils::twipsPerPixelX());
-    const Desk desk = deskOf(mainWindow, probeZones, open);
+    const Desk desk = deskOf(mainWindow, probeZones, open, keepClear);
     // The frame this window manager gave the main window, once it has given one.
     const QSize mainFrame = mainWindow->frameGeometry().size() - mainWindow->size();
     std::optional<QSize> frame;

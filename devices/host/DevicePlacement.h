@@ -11,10 +11,14 @@ class QWidget;
 
 // Where a device window opens when it has no place of its own: each has a designed slot beside
 // the main window, on the work area of the main window's screen, and no two slots overlap.
-// The slots fill columns outward from the main window's right edge, then from its left edge;
-// what finds no room beside it goes over the main window's panes, below its menu bar and
-// toolbar, never over them. No slot covers what the desk keeps clear: the notice's corner, the
-// probe stack above it and the device windows already open.
+// The slots fill columns outward from the main window's right edge, then from its left edge,
+// then rows above and below it; what finds no room beside it goes over the main window's
+// panes, below its menu bar and toolbar. On a desk too small for that (1024 x 768 with the
+// main window in the middle) the panes' room is filled across the work area's width, the
+// largest windows first. No slot covers what the desk keeps clear: the notice's corner, the
+// probe stack above it, the character and the device windows already open. Where no way of
+// filling the desk leaves room, a window goes over the main window's menu bar and toolbar,
+// where it covers least of them.
 namespace DevicePlacement {
 
 // What the rule looks at: the work area of the main window's screen, the main window's
@@ -51,11 +55,13 @@ bool reachable(const QRect &window, const QList<QRect> &areas);
 // The work areas of every screen.
 QList<QRect> workAreas();
 
-// The desk of the main window as it stands now, with the probe stack of `probeZones` zones
-// and the device windows in `open` (by name) kept clear.
-Desk deskOf(const QWidget *mainWindow, int probeZones = 0, const QHash<QString, const QWidget *> &open = {});
+// The desk of the main window as it stands now, with the notice's corner, the probe stack of
+// `probeZones` zones, the device windows in `open` (by name) and `keepClear` (the character,
+// the notice where it shows) kept clear.
+Desk deskOf(const QWidget *mainWindow, int probeZones = 0, const QHash<QString, const QWidget *> &open = {},
+            const QList<QRect> &keepClear = {});
 // Moves a window that has not been given a place (by its saved position) to its slot.
 void placeUnmoved(QWidget *window, const QString &name, const QWidget *mainWindow, int probeZones = 0,
-                  const QHash<QString, const QWidget *> &open = {});
+                  const QHash<QString, const QWidget *> &open = {}, const QList<QRect> &keepClear = {});
 
 } // namespace DevicePlacement

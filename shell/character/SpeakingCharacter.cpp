@@ -12,6 +12,8 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <climits>
+#include <functional>
 
 namespace {
 
@@ -64,14 +66,48 @@ bool SpeakingCharacter::load(const QString &name)
     m_window = new CharacterWindow(std::move(*file));
     connect(m_window, &CharacterWindow::animationEnded, this, &SpeakingCharacter::animationEnded);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        // The lower right corner, and above the notice's own place there, as the probe stack.
-        const QRect s = screen->geometry();
-        const int top =
-            std::min(s.y() + s.height() - Height() - AboveBottom, NoticeCorner::defaultRect().y() - Height());
-        Move(s.x() + s.width() - Width(), top);
+        Move(cornerPlace(m_window->size(), screen->geometry(), screen->availableGeometry(), NoticeCorner::defaultRect(),
+                         m_keepClear ? m_keepClear() : QList<QRect>{}));
     }
     m_agentCaricato = true;
     return true;
+}
+
+QPoint SpeakingCharacter::cornerPlace(QSize size, const QRect &screen, const QRect &workArea, const QRect &notice,
+                                      const QList<QRect> &keepClear)
+{
+    const int w = size.width();
+    const int h = size.height();
+    const int right = std::min(screen.x() + screen.width(), workArea.x() + workArea.width());
+    // Standing on the notice's corner, and never lower than 30 pixels above the screen's bottom.
+    const int bottom = std::min({screen.y() + screen.height() - AboveBottom, workArea.y() + workArea.height(),
+                                 notice.isEmpty() ? INT_MAX : notice.y()});
+    QList<QRect> clear = keepClear;
+    if (!notice.isEmpty())
+        clear << notice;
+    // At the right edge, on that line or just above what is kept clear (the probes); where the
+    // right edge has no room, just left of it.
+    QList<int> xs{right - w};
+    QList<int> ys{bottom - h};
+    for (const QRect &r : std::as_const(clear)) {
+        xs << r.x() - w;
+        if (r.y() < bottom)
+            ys << r.y() - h;
+    }
+    std::sort(xs.begin(), xs.end(), std::greater<>());
+    std::sort(ys.begin(), ys.end(), std::greater<>());
+    for (const int x : std::as_const(xs)) {
+        if (x < workArea.x() || x > right - w)
+            continue;
+        for (const int y : std::as_const(ys)) {
+            if (y < workArea.y() || y > bottom - h)
+                continue;
+            const QRect place(x, y, w, h);
+            if (std::none_of(clear.cbegin(), clear.cend(), [&](const QRect &r) { return r.intersects(place); }))
+                return place.topLeft();
+        }
+    }
+    return {right - w, bottom - h};
 }
 
 void SpeakingCharacter::release()
@@ -213,6 +249,7 @@ int SpeakingCharacter::Top() const { return loaded().y(); }
 int SpeakingCharacter::Width() const { return loaded().width(); }
 int SpeakingCharacter::Height() const { return loaded().height(); }
 void SpeakingCharacter::Move(int left, int top) { loaded().move(left, top); }
+void SpeakingCharacter::Move(QPoint at) { Move(at.x(), at.y()); }
 
 void SpeakingCharacter::Agent1_RequestComplete(int request)
 {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -35,9 +36,19 @@ public:
 
     // Where the character files are (DirWindows) and the live "hlet"; the language picks the voice.
     void attach(const ShellOptions &options, const QString &language);
+    // What the character keeps clear of besides the notice's corner (the probe stack of the
+    // installation's zones, where the notice shows): read at each load.
+    void setKeepClear(std::function<QList<QRect>()> rects) { m_keepClear = std::move(rects); }
     // Loads the named character and puts it at the lower right of the screen, 30 pixels above
-    // the bottom, not yet shown. False, with nothing loaded, on any failure.
+    // the bottom and clear of the notice's corner and of what it keeps clear, not yet shown.
+    // False, with nothing loaded, on any failure.
     bool load(const QString &name);
+    // The character's place, in the lower right corner of the screen's work area: at the right
+    // edge, standing on the notice's corner (and 30 pixels above the screen's bottom at the
+    // lowest) or on what else is kept clear there (the probe stack); just left of them where
+    // the right edge has no room; the plain corner when nowhere is clear.
+    static QPoint cornerPlace(QSize size, const QRect &screen, const QRect &workArea, const QRect &notice,
+                              const QList<QRect> &keepClear);
     // Stops and drops the character and its voice.
     void release();
     bool isLoaded() const { return m_window != nullptr; }
@@ -64,6 +75,7 @@ public:
     int Width() const;
     int Height() const;
     void Move(int left, int top);
+    void Move(QPoint at);
     void SetSoundEffectsOn(bool on) { m_sound = on; }
     bool soundEffectsOn() const { return m_sound; }
     // Called with the id that Speak gave once that sentence has been spoken.
@@ -90,6 +102,7 @@ private:
     void rest();
 
     EngineFactory m_engines;
+    std::function<QList<QRect>()> m_keepClear;
     const ShellOptions *m_options = nullptr;
     QString m_language;
     QPointer<CharacterWindow> m_window;

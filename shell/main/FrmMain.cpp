@@ -28,6 +28,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 
 namespace TB = ToolbarButtons;
@@ -95,7 +96,15 @@ FrmMain::FrmMain(EngineState &state, ProgramSettings &settings, MessageBoxServic
         TrayMenu::Actions{[this] { restoreWindow(); }, [this] { barra_ButtonClick(TB::Monitor); },
                           [this](const QString &name) { m_windows.show(name, true); }, [this] { trayExit(); },
                           [this](int scenario) { barra_ButtonMenuClick(TB::Scenarios, scenario); },
-                          [](const QUrl &url) { QDesktopServices::openUrl(url); }});
+                          [](const QUrl &url) {
+                              // A program of this system runs; the desktop would open it as a
+                              // document, or refuse to.
+                              const QFileInfo program(url.toLocalFile());
+                              if (url.isLocalFile() && program.isFile() && program.isExecutable())
+                                  QProcess::startDetached(program.absoluteFilePath(), {});
+                              else
+                                  QDesktopServices::openUrl(url);
+                          }});
 
     m_console = new ConsoleArea(m_state.lang, m_messages, this);
     connect(m_console, &ConsoleArea::sendRequested, this, &FrmMain::Isend_Click);

@@ -1,6 +1,7 @@
 #include "shell/notice/NoticeCorner.h"
 
 #include "shell/notice/FrmMsg.h"
+#include "shell/notice/NoticePopup.h"
 #include "shell/services/WindowUtils.h"
 
 #include <QGuiApplication>
@@ -10,8 +11,10 @@ namespace NoticeCorner {
 
 QRect defaultRect(const QRect &screen, int taskbarPx)
 {
-    return {screen.x() + screen.width() - FrmMsg::Width, screen.y() + screen.height() - taskbarPx - FrmMsg::Height,
-            FrmMsg::Width, FrmMsg::Height};
+    // The slide ends one pixel row above the place (see NoticePopup): that row is the notice's too.
+    return {screen.x() + screen.width() - FrmMsg::Width,
+            screen.y() + screen.height() - taskbarPx - FrmMsg::Height - SlideRow, FrmMsg::Width,
+            FrmMsg::Height + SlideRow};
 }
 
 QRect defaultRect()
@@ -21,6 +24,13 @@ QRect defaultRect()
         return defaultRect(QRect(0, 0, 1024, 768), 0);
     // The task bar's height, as the notice's own default position counts it.
     return defaultRect(s->geometry(), WindowUtils::taskbarPixels());
+}
+
+QRect shownRect(const ShellOptions &options)
+{
+    const QPointF at = NoticePopup::placeTwips(options);
+    return {NoticePopup::pixels(at.x()), NoticePopup::pixels(at.y()) - SlideRow, FrmMsg::Width,
+            FrmMsg::Height + SlideRow};
 }
 
 } // namespace NoticeCorner

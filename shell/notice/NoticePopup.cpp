@@ -170,15 +170,31 @@ QPointF NoticePopup::placeTwips(const ShellOptions &options)
     bool ok = false;
     const double left = options.MsgPosX.toDouble(&ok);
     const QRect at(pixels(left), pixels(options.MsgPosY), FrmMsg::Width, FrmMsg::Height);
-    bool onScreen = false;
-    for (const QScreen *s : QGuiApplication::screens())
-        onScreen = onScreen || s->geometry().intersects(at);
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    if ((ok && onScreen) || !primary)
+    // The screen that holds most of it.
+    const QScreen *on = nullptr;
+    qint64 most = 0;
+    for (QScreen *s : QGuiApplication::screens()) {
+        const QRect seen = s->geometry().intersected(at);
+        const qint64 size = qint64(seen.width()) * seen.height();
+        if (!seen.isEmpty() && size > most) {
+            most = size;
+            on = s;
+        }
+    }
+    if (!ok || !on)
+        on = QGuiApplication::primaryScreen();
+    if (!on)
         return QPointF(left, options.MsgPosY);
-    const QRect area = primary->availableGeometry();
-    return QPointF((area.x() + area.width() - FrmMsg::Width) * TwipsPerPixel,
-                   (area.y() + area.height() - FrmMsg::Height) * TwipsPerPixel);
+    const QRect area = on->availableGeometry();
+    if (!ok || most == 0)
+        return QPointF((area.x() + area.width() - FrmMsg::Width) * TwipsPerPixel,
+                       (area.y() + area.height() - FrmMsg::Height) * TwipsPerPixel);
+    // Never over the task bar or a panel: within the work area, the slide's last pixel row
+    // above the place included.
+    const int topRow = area.y() + (options.OpzFx == 1 ? 1 : 0);
+    const int x = std::clamp(at.x(), area.x(), std::max(area.x(), area.x() + area.width() - FrmMsg::Width));
+    const int y = std::clamp(at.y(), topRow, std::max(topRow, area.y() + area.height() - FrmMsg::Height));
+    return QPointF(x == at.x() ? left : double(x * TwipsPerPixel), y == at.y() ? options.MsgPosY : y * TwipsPerPixel);
 }
 
 void NoticePopup::restartTimer(int intervalMs)

@@ -58,8 +58,9 @@ public:
     int heightTwips() const { return m_height; }
 
     static int pixels(double twips);
-    // Where notices appear, in twips: the stored position, or the primary screen's bottom
-    // right corner when the stored one lies off every screen (or is not a number).
+    // Where notices appear, in twips: the stored position, brought inside the work area of the
+    // screen it lies on, or the primary work area's bottom right corner when the stored one lies
+    // off every screen (or is not a number).
     static QPointF placeTwips(const ShellOptions &options);
 
 protected:

@@ -24,11 +24,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QShortcut>
 #include <QToolButton>
 
 namespace K = SettingKeys;
@@ -42,8 +42,17 @@ FrmOpt::FrmOpt(const Services &services, QWidget *parent)
     setWindowIcon(ShellResources::icon(QStringLiteral("options")));
     buildControls();
     Form_Load();
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+void FrmOpt::keyPressEvent(QKeyEvent *event)
+{
+    // Escape reaches the window only when the control that has it lets it go: an open list
+    // closes itself first, as in any dialog.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QString FrmOpt::text(const char *key) const { return m_s.state.lang.t(QString::fromLatin1(key)); }
@@ -445,9 +454,10 @@ void FrmOpt::Cprog_Click(int index)
 
 void FrmOpt::Iopen_Click(int index)
 {
+    // A program here is any file we may run, whatever its name, and most live in /usr/bin.
     const QString path = m_s.files.ApriSalvaFile(this, FileDialogService::Mode::Open, QStringLiteral("Apri"), QString(),
-                                                 {{QStringLiteral("Exe file"), QStringLiteral("*.exe")}},
-                                                 QStringLiteral("%programfiles%"), QString());
+                                                 {{QStringLiteral("Exe file"), QStringLiteral("*"), true}},
+                                                 QStringLiteral("/usr/bin"), QString());
     if (path.isEmpty())
         return;
     const int slot = index + 1;

@@ -13,6 +13,8 @@ public:
     {
         QString description;
         QString pattern;
+        // Only the files the user may run (with the folders to reach them).
+        bool executable = false;
     };
     enum class Mode { Save = 0, Open = 1 };
 

@@ -1,5 +1,6 @@
 #include "shell/snapping/Snap.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -31,28 +32,58 @@ struct Best
     }
 };
 
+// An edge of the window (the near or far side on its axis) and what it may line up with: any
+// edge of another window, but only the same side of the work area (the first target), so that
+// no snap puts a window outside it.
+struct Edge
+{
+    int at;
+    bool nearSide;
+};
+
 // The best of the window's given side edges against the side edges of the targets level with it.
-Best closestX(const Edges &r, std::initializer_list<int> edges, const QList<Edges> &targets)
+Best closestX(const Edges &r, std::initializer_list<Edge> edges, const QList<Edges> &targets)
 {
     Best best;
-    for (const Edges &t : targets)
-        if (levelWith(r, t))
-            for (const int edge : edges)
-                for (const int target : {t.left, t.right})
-                    best.offer(edge, target);
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        const Edges &t = targets.at(i);
+        if (!levelWith(r, t))
+            continue;
+        for (const Edge &edge : edges) {
+            if (i > 0 || edge.nearSide)
+                best.offer(edge.at, t.left);
+            if (i > 0 || !edge.nearSide)
+                best.offer(edge.at, t.right);
+        }
+    }
     return best;
 }
 
 // Likewise for top and bottom edges against the targets beside the window.
-Best closestY(const Edges &r, std::initializer_list<int> edges, const QList<Edges> &targets)
+Best closestY(const Edges &r, std::initializer_list<Edge> edges, const QList<Edges> &targets)
 {
     Best best;
-    for (const Edges &t : targets)
-        if (besideOf(r, t))
-            for (const int edge : edges)
-                for (const int target : {t.top, t.bottom})
-                    best.offer(edge, target);
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        const Edges &t = targets.at(i);
+        if (!besideOf(r, t))
+            continue;
+        for (const Edge &edge : edges) {
+            if (i > 0 || edge.nearSide)
+                best.offer(edge.at, t.top);
+            if (i > 0 || !edge.nearSide)
+                best.offer(edge.at, t.bottom);
+        }
+    }
     return best;
+}
+
+// The shift that brings [low, high) inside [areaLow, areaHigh), the near side first when it is
+// wider than the area.
+int inside(int low, int high, int areaLow, int areaHigh)
+{
+    if (high > areaHigh)
+        return std::max(areaHigh - high, areaLow - low);
+    return low < areaLow ? areaLow - low : 0;
 }
 
 void shiftX(Edges &r, int dx)
@@ -85,12 +116,25 @@ Edges moveStep(Edges r, QPoint cursor, const QList<Edges> &targets, Drag &drag)
     else
         drag.cursorOffset.setY(cursor.y() - r.top);
 
-    const Best x = closestX(r, {r.left, r.right}, targets);
+    const Best x = closestX(r, {{r.left, true}, {r.right, false}}, targets);
     shiftX(r, x.shift);
-    const Best y = closestY(r, {r.top, r.bottom}, targets);
+    const Best y = closestY(r, {{r.top, true}, {r.bottom, false}}, targets);
     shiftY(r, y.shift);
     drag.stuckX = x.snapped;
     drag.stuckY = y.snapped;
+    // Held at the work area's edge as at a snap: the window comes back with the cursor where
+    // it was grabbed.
+    if (!targets.isEmpty()) {
+        const Edges &area = targets.constFirst();
+        if (const int dx = inside(r.left, r.right, area.left, area.right)) {
+            shiftX(r, dx);
+            drag.stuckX = true;
+        }
+        if (const int dy = inside(r.top, r.bottom, area.top, area.bottom)) {
+            shiftY(r, dy);
+            drag.stuckY = true;
+        }
+    }
     return r;
 }
 
@@ -100,8 +144,8 @@ Edges sizeStep(Edges r, SizeEdge edge, const QList<Edges> &targets)
     const bool topEdge = edge == SizeEdge::Top || edge == SizeEdge::TopLeft || edge == SizeEdge::TopRight;
     int &vertical = leftEdge ? r.left : r.right;
     int &horizontal = topEdge ? r.top : r.bottom;
-    vertical += closestX(r, {vertical}, targets).shift;
-    horizontal += closestY(r, {horizontal}, targets).shift;
+    vertical += closestX(r, {{vertical, leftEdge}}, targets).shift;
+    horizontal += closestY(r, {{horizontal, topEdge}}, targets).shift;
     return r;
 }
 

@@ -40,10 +40,12 @@ Drag start(const Edges &window, QPoint cursor);
 
 // One move step. `proposed` is where the drag would put the window; targets are the work
 // area first, then the other windows. Among the candidate edges the strictly closest wins, the
-// earlier one at equal distance; the size is kept.
+// earlier one at equal distance; the size is kept. The window stays inside the work area: it
+// lines up with the area's edges from within, and a drag past them holds it there.
 Edges moveStep(Edges proposed, QPoint cursor, const QList<Edges> &targets, Drag &drag);
 
-// One size step: only the dragged edges move to a target edge; the opposite edges stay.
+// One size step: only the dragged edges move to a target edge (to the work area's from
+// within); the opposite edges stay.
 Edges sizeStep(Edges proposed, SizeEdge edge, const QList<Edges> &targets);
 
 } // namespace Snap

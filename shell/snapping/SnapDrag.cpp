@@ -3,6 +3,7 @@
 #include "shell/snapping/Snapping.h"
 #include "shell/services/TopLevelWindows.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
@@ -14,8 +15,10 @@ void SnapDrag::addPart(QWidget *part) { part->installEventFilter(this); }
 QList<Snap::Edges> SnapDrag::targets(const QWidget *window)
 {
     QList<Snap::Edges> out;
-    if (const QScreen *screen = window->screen())
-        out.append(Snap::Edges::of(screen->availableGeometry()));
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return out;
+    out.append(Snap::Edges::of(screen->availableGeometry()));
     for (const QWidget *w : TopLevelWindows::programWindows())
         if (w != window && w->isVisible())
             out.append(Snap::Edges::of(w->frameGeometry()));
@@ -41,6 +44,10 @@ bool SnapDrag::eventFilter(QObject *, QEvent *event)
             return false;
         const QPoint cursor = e->globalPosition().toPoint();
         const QRect proposed(cursor - m_drag.cursorOffset, m_window->frameGeometry().size());
+        // The work area is the one of the screen the cursor is on, so a window can be taken
+        // to another screen.
+        if (const QScreen *under = QGuiApplication::screenAt(cursor); under && !m_targets.isEmpty())
+            m_targets.first() = Snap::Edges::of(under->availableGeometry());
         const Snap::Edges placed = Snap::moveStep(Snap::Edges::of(proposed), cursor, m_targets, m_drag);
         m_window->move(placed.left, placed.top);
         return true;

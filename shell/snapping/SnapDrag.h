@@ -22,8 +22,9 @@ public:
     void addPart(QWidget *part);
     std::function<void()> onRightRelease;
 
-    // The places a drag of this window snaps to: its screen's work area first, then the
-    // program's other visible windows. Read once when a drag starts.
+    // The places a drag of this window snaps to: its screen's work area first (the drag keeps
+    // the window inside it), then the program's other visible windows. Read once when a drag
+    // starts; the work area follows the cursor from screen to screen.
     static QList<Snap::Edges> targets(const QWidget *window);
 
 protected:

@@ -6,7 +6,7 @@ class QWidget;
 
 // The snapping of the program's small borderless windows. A window that registers here sticks,
 // while the user drags it with a SnapDrag, to the edges of its screen's work area and of the
-// program's other visible windows (see Snap.h).
+// program's other visible windows, and stays inside the work area (see Snap.h).
 //
 //     Snapping::DockForm(this);               // in the window's constructor or load
 //     auto *drag = new SnapDrag(this);        // the window itself is dragged by...

@@ -11,6 +11,7 @@
 #include "devices/scenarios/FrmScen.h"
 #include "engine/config/SettingKeys.h"
 #include "engine/model/WindowNames.h"
+#include "shell/character/SpeakingCharacter.h"
 #include "shell/notice/NoticeCorner.h"
 #include "support/DeviceFixture.h"
 #include "support/RecordingLogPane.h"
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using DevicePlacement::Desk;
@@ -205,26 +207,39 @@ void TestDevicePlacement::windowsOpenAtTheirPlaces()
 void TestDevicePlacement::realWindowsAtCommonWidths_data()
 {
     QTest::addColumn<QSize>("screen");
-    QTest::addColumn<QStringList>("overMain"); // the windows that find no room beside it
-    QTest::addColumn<QStringList>("crowded");  // the windows that find no free room at all
+    QTest::addColumn<QStringList>("firstOpen"); // opened before the others, in this order
+    QTest::addColumn<QStringList>("overMain");  // the windows that find no room beside it
+    QTest::addColumn<QStringList>("toolbar");   // ...nor over its panes: over its menu bar and toolbar
     // The program's window (780 x 540 and its frame) where a window manager centres it, a task
-    // bar of 32 pixels at the bottom, two probe zones. At 1280 the alarm window misses the
-    // room at the left by two pixels of the gap; the camera is wider than either side.
-    const QStringList all{"FrmVolt", "FrmAmp", "FrmWatt", "FrmScen", "FrmAI", "FrmAux", "FrmCamera"};
-    QTest::newRow("1024 x 768") << QSize(1024, 768) << all << QStringList{"FrmCamera"};
-    QTest::newRow("1280 x 800") << QSize(1280, 800) << QStringList{"FrmAI", "FrmCamera"} << QStringList{};
-    QTest::newRow("1366 x 768") << QSize(1366, 768) << QStringList{"FrmCamera"} << QStringList{};
-    QTest::newRow("1920 x 1080") << QSize(1920, 1080) << QStringList{} << QStringList{};
+    // bar of 32 pixels at the bottom, two probe zones and the character on them. At 1280 the
+    // alarm window misses the room at the left by two pixels of the gap; the camera is wider
+    // than either side; at 1366 the character takes the room the channels had at the right.
+    // At 1024 the meters go above the main window and the rest over it; the alarm window
+    // finds room only at the right of its toolbar, whichever window comes first.
+    QTest::newRow("1024 x 768") << QSize(1024, 768) << QStringList{}
+                                << QStringList{"FrmScen", "FrmAI", "FrmAux", "FrmCamera"} << QStringList{"FrmAI"};
+    QTest::newRow("1024 x 768, the channels and the alarm open first")
+        << QSize(1024, 768) << QStringList{"FrmAux", "FrmAI"}
+        << QStringList{"FrmAux", "FrmAI", "FrmScen", "FrmCamera"} << QStringList{"FrmAI"};
+    QTest::newRow("1024 x 768, the camera first")
+        << QSize(1024, 768) << QStringList{"FrmCamera"} << QStringList{"FrmCamera", "FrmScen", "FrmAI", "FrmAux"}
+        << QStringList{"FrmAI"};
+    QTest::newRow("1280 x 800") << QSize(1280, 800) << QStringList{} << QStringList{"FrmAI", "FrmCamera"}
+                                << QStringList{};
+    QTest::newRow("1366 x 768") << QSize(1366, 768) << QStringList{} << QStringList{"FrmAux", "FrmCamera"}
+                                << QStringList{};
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080) << QStringList{} << QStringList{} << QStringList{};
 }
 
-// The windows as built, opened one after the other in the order of their slots: each finds
-// room by its own size, clear of the others, the notice's corner and the probe stack, and
+// The windows as built, opened one after the other: each finds room by its own size, clear
+// of the windows already open, the notice's corner, the probe stack and the character, and
 // beside the main window wherever there is room for it there.
 void TestDevicePlacement::realWindowsAtCommonWidths()
 {
     QFETCH(QSize, screen);
+    QFETCH(QStringList, firstOpen);
     QFETCH(QStringList, overMain);
-    QFETCH(QStringList, crowded);
+    QFETCH(QStringList, toolbar);
     constexpr int Taskbar = 32;
     const QRect geometry(QPoint(0, 0), screen);
     const QRect main(QPoint((screen.width() - 788) / 2, (screen.height() - Taskbar - 575) / 2), QSize(788, 575));
@@ -237,7 +252,9 @@ void TestDevicePlacement::realWindowsAtCommonWidths()
     desk.workArea = geometry.adjusted(0, 0, 0, -Taskbar);
     desk.mainFrame = main;
     desk.chromeBottom = main.y() + 90;
-    desk.keepClear = {notice, probes};
+    const QRect character(SpeakingCharacter::cornerPlace(QSize(240, 254), geometry, desk.workArea, notice, {probes}),
+                          QSize(240, 254));
+    desk.keepClear = {notice, probes, character};
 
     DeviceFixture f;
     for (int i = 1; i <= 8; ++i)
@@ -246,7 +263,7 @@ void TestDevicePlacement::realWindowsAtCommonWidths()
     RecordingLogPane log{QStringLiteral("Tlog")};
     const DeviceContext c = f.context();
     const CameraContext camera{f.state, f.settings, messages, f.sender, &log, {}};
-    const QList<std::pair<QString, std::function<QWidget *()>>> windows{
+    QList<std::pair<QString, std::function<QWidget *()>>> windows{
         {WindowNames::FrmVolt, [c] { return new FrmMeter(c, MeterVariant::volt()); }},
         {WindowNames::FrmAmp, [c] { return new FrmMeter(c, MeterVariant::amp()); }},
         {WindowNames::FrmWatt, [c] { return new FrmMeter(c, MeterVariant::watt()); }},
@@ -255,8 +272,13 @@ void TestDevicePlacement::realWindowsAtCommonWidths()
         {WindowNames::FrmAux, [c] { return new FrmAux(c); }},
         {WindowNames::FrmCamera, [camera] { return new FrmCamera(camera); }},
     };
+    std::stable_partition(windows.begin(), windows.end(), [&](const auto &w) { return firstOpen.contains(w.first); });
+    std::sort(windows.begin(), windows.begin() + firstOpen.size(), [&](const auto &a, const auto &b) {
+        return firstOpen.indexOf(a.first) < firstOpen.indexOf(b.first);
+    });
     QMap<QString, QRect> opened;
     QStringList over;
+    QStringList overChrome;
     for (const auto &[name, make] : windows) {
         const std::unique_ptr<QWidget> w(make());
         const QSize size = DevicePlacement::ownSize(w.get(), name);
@@ -268,19 +290,22 @@ void TestDevicePlacement::realWindowsAtCommonWidths()
         const QRect rect(*at, size);
         QVERIFY2(desk.workArea.contains(rect), qPrintable(name));
         const QRect chrome(main.x(), main.y(), main.width(), desk.chromeBottom - main.y());
-        QVERIFY2(!rect.intersects(chrome), qPrintable(name));
-        // Clear of the notice's corner and the probe stack by the gap between windows.
-        QVERIFY2(!rect.intersects(notice.adjusted(-8, -8, 8, 8)), qPrintable(name));
-        QVERIFY2(!rect.intersects(probes.adjusted(-8, -8, 8, 8)), qPrintable(name));
+        if (rect.intersects(chrome))
+            overChrome << name;
+        // Clear of the notice's corner, the probe stack and the character by the gap between
+        // windows, and of every window already open.
+        for (const QRect &kept : {notice, probes, character})
+            QVERIFY2(!rect.intersects(kept.adjusted(-8, -8, 8, 8)), qPrintable(name));
+        for (auto it = opened.cbegin(); it != opened.cend(); ++it)
+            QVERIFY2(!rect.intersects(it.value()), qPrintable(name + QStringLiteral(" over ") + it.key()));
         if (rect.intersects(main))
             over << name;
-        if (!crowded.contains(name))
-            opened.insert(name, rect);
+        opened.insert(name, rect);
         desk.keepClear << rect;
         desk.open << name;
     }
-    QCOMPARE(overlapBetween(opened), QString());
     QCOMPARE(over, overMain);
+    QCOMPARE(overChrome, toolbar);
 }
 
 QTEST_MAIN(TestDevicePlacement)

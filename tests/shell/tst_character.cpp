@@ -60,6 +60,9 @@ class TestCharacter : public QObject
 
 private slots:
     void shippedCharacterLoadsAtLowerRight();
+    void clearOfTheProbesAndTheNotice_data();
+    void clearOfTheProbesAndTheNotice();
+    void loadsClearOfWhatItIsGiven();
     void loadFails_data();
     void loadFails();
     void hidesOnlyAfterLastSentence_data();
@@ -95,6 +98,59 @@ void TestCharacter::shippedCharacterLoadsAtLowerRight()
     QVERIFY(c.character.window()->windowFlags() & Qt::WindowDoesNotAcceptFocus);
     QCOMPARE(c.character.window()->animation(), QStringLiteral("Show"));
     QTRY_COMPARE(c.character.window()->animation(), QStringLiteral("Idle"));
+}
+
+void TestCharacter::clearOfTheProbesAndTheNotice_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("taskbar");
+    QTest::addColumn<int>("zones");  // probe windows of 130 x 36 stacked on the notice's corner
+    QTest::addColumn<QPoint>("expected");
+    // The shipped character is 240 x 254; the notice's corner is 360 x 62 with the slide's row.
+    QTest::newRow("no probes: at the right edge, on the notice") << QSize(1280, 800) << 28 << 0 << QPoint(1040, 456);
+    QTest::newRow("two zones: on them") << QSize(1280, 800) << 28 << 2 << QPoint(1040, 384);
+    QTest::newRow("two zones at 1024 x 768") << QSize(1024, 768) << 28 << 2 << QPoint(784, 352);
+    QTest::newRow("no task bar: 30 px above the bottom at the lowest")
+        << QSize(1280, 800) << 0 << 0 << QPoint(1040, 484);
+    QTest::newRow("as wide as the notice") << QSize(360, 640) << 28 << 2 << QPoint(120, 224);
+    // No room above twelve zones: beside them, on the notice.
+    QTest::newRow("twelve zones at 1024 x 768") << QSize(1024, 768) << 28 << 12 << QPoint(654, 424);
+}
+
+void TestCharacter::clearOfTheProbesAndTheNotice()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, taskbar);
+    QFETCH(int, zones);
+    QFETCH(QPoint, expected);
+    const QRect geometry(QPoint(0, 0), screen);
+    const QRect workArea = geometry.adjusted(0, 0, 0, -taskbar);
+    const QRect notice = NoticeCorner::defaultRect(geometry, taskbar);
+    QList<QRect> probes;
+    if (zones > 0)
+        probes << QRect(screen.width() - 130, notice.y() - zones * 36, 130, zones * 36);
+    const QSize size(240, 254);
+    const QRect place(SpeakingCharacter::cornerPlace(size, geometry, workArea, notice, probes), size);
+    QCOMPARE(place.topLeft(), expected);
+    QVERIFY(workArea.contains(place));
+    QVERIFY(!place.intersects(notice));
+    for (const QRect &stack : probes)
+        QVERIFY(!place.intersects(stack));
+}
+
+// Loaded with the probe stack of two zones to keep clear (as the program gives it), the
+// character covers neither the probes nor the notice.
+void TestCharacter::loadsClearOfWhatItIsGiven()
+{
+    Character c;
+    const QRect notice = NoticeCorner::defaultRect();
+    const QRect probes(notice.x() + notice.width() - 130, notice.y() - 72, 130, 72);
+    c.character.setKeepClear([probes] { return QList<QRect>{probes}; });
+    QVERIFY(c.load());
+    const QRect owl = c.character.window()->geometry();
+    QVERIFY(!owl.intersects(probes));
+    QVERIFY(!owl.intersects(notice));
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(owl));
 }
 
 void TestCharacter::loadFails_data()

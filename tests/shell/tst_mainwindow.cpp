@@ -195,6 +195,7 @@ private slots:
     void secondInstance();
     void closingPhases();
     void trayMenuDrivesTheWindow();
+    void trayEntryRunsTheProgramPicked();
     void unloadBetweenPhases();
     void minimizedStart_data();
     void minimizedStart();
@@ -1299,6 +1300,25 @@ void TestMainWindow::trayMenuDrivesTheWindow()
     QVERIFY(f.window.MyTray() == nullptr);
     QCOMPARE(windows.unloads.first(), QStringLiteral("FrmAux"));
     QVERIFY(f.window.ChiusuraAvviata());
+}
+
+// A launch slot holding a program of this system runs it (the desktop's opener would show it
+// as a document, or refuse to).
+void TestMainWindow::trayEntryRunsTheProgramPicked()
+{
+    Fixture f(true);
+    FakeWindows windows;
+    f.window.setDeviceWindows(&windows);
+    TestFolder folder;
+    const QString program = folder.filePath(QStringLiteral("tool"));
+    const QString ran = folder.filePath(QStringLiteral("ran"));
+    QVERIFY(folder.write(QStringLiteral("tool"), "#!/bin/sh\necho ran > \"$(dirname \"$0\")/ran\"\n"));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+                                               | QFile::ExeUser));
+    f.settings.save(SettingKeys::LaunchSection, SettingKeys::launchPathKey(1), program);
+    f.settings.save(SettingKeys::LaunchSection, SettingKeys::launchProgKey(1), QStringLiteral("1"));
+    f.window.trayMenu().act(TrayMenu::Prog1);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ran), 30000);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -9,7 +9,9 @@
 #include "shell/main/ShellOptions.h"
 #include "support/TestFolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -92,6 +94,9 @@ private slots:
     void previewShowsTheNoticeAsItWillLook();
     void noticesWaitBehindThePreview_data();
     void noticesWaitBehindThePreview();
+    void placeOutsideTheWorkAreaShowsInside_data();
+    void placeOutsideTheWorkAreaShowsInside();
+    void previewDraggedPastTheWorkAreaStaysInside();
 };
 
 void TestNotice::slideComesInInThirtyOneStepsAndGoesOutAgain()
@@ -502,6 +507,80 @@ void TestNotice::noTicksOnceTheNoticeHasGone()
     QTest::qWait(300);
     QCOMPARE(ticks.size(), 0);
     QVERIFY(!p.popup.window()->isVisible());
+}
+
+void TestNotice::placeOutsideTheWorkAreaShowsInside_data()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int right = area.x() + area.width() - 360;
+    const int bottom = area.y() + area.height() - 61;
+    QTest::addColumn<int>("effect");
+    QTest::addColumn<QPoint>("stored"); // pixels
+    QTest::addColumn<QPoint>("shown");  // the notice's place, pixels
+    QTest::newRow("inside: as stored") << 0 << QPoint(area.x() + 40, area.y() + 50) << QPoint(area.x() + 40, area.y() + 50);
+    QTest::newRow("22 px under the bottom (over a task bar)") << 0 << QPoint(right, bottom + 22) << QPoint(right, bottom);
+    QTest::newRow("past the right and the bottom") << 2 << QPoint(right + 50, bottom + 40) << QPoint(right, bottom);
+    QTest::newRow("above the top, plain") << 0 << QPoint(area.x() + 10, area.y() - 30) << QPoint(area.x() + 10, area.y());
+    // The slide ends a row above its place: that row is inside too.
+    QTest::newRow("above the top, sliding")
+        << 1 << QPoint(area.x() + 10, area.y() - 30) << QPoint(area.x() + 10, area.y() + 1);
+}
+
+// A stored place that would put the notice outside the work area (over a task bar or a panel,
+// partly off the screen) shows it inside, at the nearest place.
+void TestNotice::placeOutsideTheWorkAreaShowsInside()
+{
+    QFETCH(int, effect);
+    QFETCH(QPoint, stored);
+    QFETCH(QPoint, shown);
+    Popup p(effect);
+    p.options.MsgPosX = QString::number(stored.x() * 15);
+    p.options.MsgPosY = stored.y() * 15;
+    const QPointF at = NoticePopup::placeTwips(p.options);
+    QCOMPARE(QPoint(NoticePopup::pixels(at.x()), NoticePopup::pixels(at.y())), shown);
+
+    p.notice();
+    while (p.popup.FasePopup() == NoticePopup::ComingIn)
+        p.popup.Tpopup_Timer();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(area.contains(p.popup.window()->geometry()));
+}
+
+// Dragged 22 px down from its place above the task bar, the preview stays above it, and OK
+// stores a place inside the work area.
+void TestNotice::previewDraggedPastTheWorkAreaStaysInside()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    TestFolder folder;
+    ProgramSettings settings(folder.settingsFile());
+    ShellOptions options;
+    const QPoint corner(area.x() + area.width() - 360, area.y() + area.height() - 61);
+    options.MsgPosX = QString::number(corner.x() * 15);
+    options.MsgPosY = corner.y() * 15;
+    FrmPrev prev(settings, options);
+    prev.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&prev));
+    QCOMPARE(prev.pos(), corner);
+
+    const QPoint grab = corner + QPoint(100, 20);
+    const auto mouse = [&prev](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, prev.mapFromGlobal(global), prev.mapFromGlobal(global), global, Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(&prev, &e);
+    };
+    mouse(QEvent::MouseButtonPress, grab, Qt::LeftButton);
+    mouse(QEvent::MouseMove, grab + QPoint(0, 22), Qt::LeftButton);
+    QCOMPARE(prev.pos(), corner);
+    // Up again with the cursor where it was grabbed.
+    mouse(QEvent::MouseMove, grab + QPoint(-200, -100), Qt::LeftButton);
+    QCOMPARE(prev.pos(), corner + QPoint(-200, -100));
+    mouse(QEvent::MouseMove, grab + QPoint(0, 40), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, grab + QPoint(0, 40), Qt::NoButton);
+    QCOMPARE(prev.pos(), corner);
+
+    prev.findChild<QPushButton *>(QStringLiteral("Cok"))->click();
+    QCOMPARE(options.MsgPosY, corner.y() * 15);
+    QCOMPARE(settings.read(SettingKeys::MsgPosY), QString::number(corner.y() * 15));
 }
 
 QTEST_MAIN(TestNotice)

@@ -12,6 +12,8 @@
 #include "shell/options/OptionsServices.h"
 #include "shell/options/QtColorDialogService.h"
 #include "support/RecordingFileDialog.h"
+#include "support/TestFolder.h"
+#include "shell/services/QtFileDialogService.h"
 #include "support/RecordingStages.h"
 #include "support/RecordingNotice.h"
 #include "engine/links/SerialDetection.h"
@@ -23,6 +25,8 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -201,10 +205,13 @@ private slots:
     void gatewayFields();
     void launchSlots_data();
     void launchSlots();
+    void programPickerListsWhatMayRun();
     void listeners_data();
     void listeners();
     void character();
     void noticeButtons();
+    void escapeClosesTheOpenListFirst_data();
+    void escapeClosesTheOpenListFirst();
     void portChoice();
     void detection_data();
     void detection();
@@ -653,9 +660,12 @@ void TestOptions::launchSlots()
     const RecordingFileDialog::Asked &asked = f.files.asked.first();
     QCOMPARE(asked.mode, FileDialogService::Mode::Open);
     QCOMPARE(asked.title, QStringLiteral("Apri"));
-    QCOMPARE(asked.initialFolder, QStringLiteral("%programfiles%"));
+    // The programs of this system, whatever their name, from where programs live; no name typed.
+    QCOMPARE(asked.initialFolder, QStringLiteral("/usr/bin"));
+    QVERIFY(asked.fileName.isEmpty());
     QCOMPARE(asked.filters.size(), 1);
-    QCOMPARE(asked.filters.first().pattern, QStringLiteral("*.exe"));
+    QCOMPARE(asked.filters.first().pattern, QStringLiteral("*"));
+    QVERIFY(asked.filters.first().executable);
     QCOMPARE(box.isChecked(), checked);
     QCOMPARE(f.stored(K::LaunchSection, K::launchProgKey(2)), prog);
     QCOMPARE(f.stored(K::LaunchSection, K::launchPathKey(2)), path);
@@ -672,6 +682,37 @@ void TestOptions::launchSlots()
     QCOMPARE(f.stored(K::LaunchSection, K::launchPathKey(2)), QString());
     QCOMPARE(f.stored(K::LaunchSection, K::launchProgKey(2)), QStringLiteral("0"));
     QCOMPARE(f.f.state.lang.NomiProg[1], QStringLiteral("..."));
+}
+
+// The picker as the dialog shows it, without showing it: a program is any file the user may
+// run, whatever its name; the folders stay to be browsed.
+void TestOptions::programPickerListsWhatMayRun()
+{
+    TestFolder folder;
+    QDir(folder.path()).mkpath(QStringLiteral("sub"));
+    const QStringList files{QStringLiteral("tool"), QStringLiteral("notes.txt"), QStringLiteral("Setup.exe")};
+    for (const QString &name : files)
+        folder.write(name, "#!/bin/sh\n");
+    QFile(folder.filePath(QStringLiteral("tool"))).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                                  | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+
+    QFileDialog dialog(nullptr, QStringLiteral("Apri"), folder.path());
+    QtFileDialogService::prepare(dialog, FileDialogService::Mode::Open, QString(),
+                                 {{QStringLiteral("Exe file"), QStringLiteral("*"), true}}, QString());
+    QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
+    QAbstractProxyModel *shown = dialog.proxyModel();
+    QVERIFY(shown);
+    auto *model = qobject_cast<QFileSystemModel *>(shown->sourceModel());
+    QVERIFY(model);
+    const auto listed = [&] {
+        const QModelIndex at = shown->mapFromSource(model->index(folder.path()));
+        QStringList names;
+        for (int row = 0; row < shown->rowCount(at); ++row)
+            names << shown->index(row, 0, at).data().toString();
+        names.sort();
+        return names;
+    };
+    QTRY_COMPARE(listed(), (QStringList{QStringLiteral("sub"), QStringLiteral("tool")}));
 }
 
 void TestOptions::listeners_data()
@@ -756,6 +797,41 @@ void TestOptions::noticeButtons()
     QCOMPARE(f.notice.shown.first().durationMs, 2000);
     child<QPushButton>(d, QStringLiteral("Cpos")).click();
     QCOMPARE(f.options.calls, QStringList{"preview"});
+}
+
+void TestOptions::escapeClosesTheOpenListFirst_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::newRow("character") << QStringLiteral("Cagent");
+    QTest::newRow("effect") << QStringLiteral("CFx");
+    QTest::newRow("protocol") << QStringLiteral("CbProt");
+}
+
+void TestOptions::escapeClosesTheOpenListFirst()
+{
+    QFETCH(QString, list);
+    Fixture &f = fixture();
+    QPointer<FrmOpt> d = &f.open();
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    auto &combo = child<QComboBox>(*d, list);
+    auto &tabs = child<QTabWidget>(*d, QStringLiteral("STab"));
+    for (int i = 0; i < tabs.count(); ++i)
+        if (tabs.widget(i)->isAncestorOf(&combo))
+            tabs.setCurrentIndex(i);
+    combo.setFocus();
+    combo.showPopup();
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QWidget *popup = QApplication::activePopupWidget();
+
+    // The first Escape closes the list only.
+    QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(d && d->isVisible());
+
+    // The second closes the options.
+    QTest::keyClick(&combo, Qt::Key_Escape);
+    QTRY_VERIFY(!d);
 }
 
 void TestOptions::portChoice()

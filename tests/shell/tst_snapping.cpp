@@ -44,6 +44,7 @@ private slots:
     void moveStep_data();
     void moveStep();
     void leavesTheSnapOnceTheCursorPullsFarEnough();
+    void heldInsideTheWorkAreaComesBackWithTheCursor();
     void sizeStepMovesOnlyTheDraggedEdges();
     void registersEachWindowOnce();
     void closedOrDestroyedWindowsLeave();
@@ -80,6 +81,16 @@ void TestSnapping::moveStep_data()
         << box(410, 364) << QList<Edges>{WorkArea, box(300, 300)} << box(400, 350);
     QTest::newRow("above another, apart sideways: no top snap")
         << box(520, 240) << QList<Edges>{WorkArea, box(300, 300)} << box(520, 240);
+    // The work area's edges are met from within only, and a drag past them stops there.
+    QTest::newRow("top 10 px above the work area's bottom: not lined up with it, back inside")
+        << box(400, 760) << QList<Edges>{WorkArea} << box(400, 720);
+    QTest::newRow("22 px past the bottom (a notice over the task bar): at the bottom")
+        << box(400, 742) << QList<Edges>{WorkArea} << box(400, 720);
+    QTest::newRow("right edge 10 px left of the work area: inside at the left")
+        << box(-110, 300) << QList<Edges>{WorkArea} << box(0, 300);
+    QTest::newRow("above the top, past the right") << box(1200, -40) << QList<Edges>{WorkArea} << box(1180, 0);
+    QTest::newRow("wider than the work area: its left at the area's left")
+        << box(40, 300, 1400, 50) << QList<Edges>{WorkArea} << box(0, 300, 1400, 50);
 }
 
 void TestSnapping::moveStep()
@@ -109,6 +120,24 @@ void TestSnapping::leavesTheSnapOnceTheCursorPullsFarEnough()
         QCOMPARE(got.left, s.left);
         QCOMPARE(drag.stuckX, s.stuck);
         QCOMPARE(drag.stuckY, false);
+    }
+}
+
+void TestSnapping::heldInsideTheWorkAreaComesBackWithTheCursor()
+{
+    // Grabbed at 10, 10 and pulled 30 px under the work area's bottom: the window stays at the
+    // bottom, and comes up again with the cursor where it was grabbed.
+    const QList<Edges> targets{WorkArea};
+    Snap::Drag drag = Snap::start(box(400, 700), QPoint(410, 710));
+    struct Step
+    {
+        int cursorY, top;
+    } steps[] = {{750, 720}, {800, 720}, {760, 720}, {700, 690}};
+    for (const Step &s : steps) {
+        const Edges proposed = box(400, s.cursorY - drag.cursorOffset.y());
+        const Edges got = Snap::moveStep(proposed, QPoint(410, s.cursorY), targets, drag);
+        QCOMPARE(got.top, s.top);
+        QCOMPARE(drag.cursorOffset.y(), 10);
     }
 }
 
