@@ -1307,8 +1307,6 @@ void TestMainWindow::trayMenuDrivesTheWindow()
 void TestMainWindow::trayEntryRunsTheProgramPicked()
 {
     Fixture f(true);
-    FakeWindows windows;
-    f.window.setDeviceWindows(&windows);
     TestFolder folder;
     const QString program = folder.filePath(QStringLiteral("tool"));
     const QString ran = folder.filePath(QStringLiteral("ran"));
