@@ -2,7 +2,10 @@
 add_library(ombrix_options INTERFACE)
 target_compile_options(ombrix_options INTERFACE
   -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor -Woverloaded-virtual
-  -Wcast-align -Wformat=2 -Wimplicit-fallthrough)
+  -Wcast-align -Wformat=2 -Wimplicit-fallthrough
+  # QSKIP(description), as Qt documents it, leaves its macro's "..." empty: standard from C++20,
+  # an extension before. GCC keeps quiet about a macro from a system header; clang does not.
+  $<$<CXX_COMPILER_ID:Clang>:-Wno-gnu-zero-variadic-macro-arguments>)
 # The version in project() is the one every program shows and writes.
 target_compile_definitions(ombrix_options INTERFACE
   OMBRIX_VERSION="${PROJECT_VERSION}"

@@ -548,10 +548,16 @@ void TestCameraWindow::unacknowledgedSwitchOnStartsNothing()
     FrmCamera *w = f->open();
     f->click(QStringLiteral("Istart"));
     QVERIFY(!w->isRunning());
-    QTest::qWait(100);
-    QCOMPARE(f->server.requests(), 0);
-    QVERIFY(f->messages.shown.isEmpty());
+    QVERIFY(!f->child<QToolButton>(QStringLiteral("Istart"))->isHidden());
+    // A start wait the refused switch-on had armed anyway runs out before a timer twice as
+    // long started now, and the stopped loop would end there with a switch-off.
+    bool passed = false;
+    QTimer::singleShot(2 * f->timings.startWait, w, [&passed] { passed = true; });
+    QTRY_VERIFY(passed);
     QCOMPARE(f->sender.tcp, QStringList{on(QStringLiteral("4001"))});
+    QVERIFY(!w->isRunning());
+    QVERIFY(f->messages.shown.isEmpty());
+    QCOMPARE(f->server.requests(), 0);
 }
 
 void TestCameraWindow::cycling()
@@ -634,10 +640,10 @@ void TestCameraWindow::displayClientRestartsTheOneLoop()
     QSignalSpy ended(w, &FrmCamera::loopEnded);
     control.StopMe();
     QVERIFY(ended.wait());
-    QTest::qWait(100);
+    // Unloaded, the window switches off a loop still running: there is none left.
+    host.unload(WindowNames::FrmCamera);
     QCOMPARE(f->sender.tcp.count(Off), 1);
     QVERIFY(f->messages.shown.isEmpty());
-    host.unload(WindowNames::FrmCamera);
 }
 
 void TestCameraWindow::pictureAdjustments_data()

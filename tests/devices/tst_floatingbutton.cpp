@@ -179,7 +179,8 @@ void TestFloatingButton::dragOpensNoPopup()
     const int edge = m_button->screen()->availableGeometry().left();
     sendMouse(m_button, QEvent::MouseMove, Middle + QPoint(edge + 10 - 340, 0), Qt::NoButton, Qt::LeftButton);
     QCOMPARE(m_button->x(), edge);
-    QTest::qWait(1000 + 200);
+    // Only the press's timer opens the pop-up, and the drag stopped it for good.
+    QVERIFY(!m_button->findChild<QTimer *>(QStringLiteral("TmPop"))->isActive());
     QVERIFY(!m_popup->window());
     // Dropping the button is no click.
     sendMouse(m_button, QEvent::MouseButtonRelease, Middle, Qt::LeftButton, {});

@@ -14,6 +14,7 @@
 #include "support/RecordingNotice.h"
 #include "support/RemoteRecorders.h"
 
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QtTest>
@@ -32,6 +33,9 @@ namespace {
 const QByteArray Ok("ok\0", 3);
 
 QByteArray z(const char *text) { return QByteArray(text).append('\0'); }
+
+// The reply "cam" alone gets, the camera list and its "ok".
+const QByteArray CamList = z("cam,Ingresso,Garage,,,,,,,,,,") + Ok;
 
 // The remote services on free loopback ports, with recorders for the program's side.
 struct Remote
@@ -60,14 +64,14 @@ struct Remote
     // cannot arrive in the same read.
     bool sendAndAwaitRead(LoopbackClient &c, const QByteArray &chunk)
     {
-        QTcpSocket *taken = remote.chum().findChild<QTcpSocket *>();
+        const QPointer<QTcpSocket> taken = remote.chum().findChild<QTcpSocket *>();
         if (!taken)
             return false;
         // The listener connected to readyRead before this spy did, so a counted signal is one
-        // the listener has already handled.
-        QSignalSpy reads(taken, &QTcpSocket::readyRead);
+        // the listener has already handled (and may have dropped the client for).
+        QSignalSpy reads(taken.data(), &QTcpSocket::readyRead);
         c.send(chunk);
-        return QTest::qWaitFor([&] { return !reads.isEmpty() && taken->bytesAvailable() == 0; }, 2000);
+        return QTest::qWaitFor([&] { return !reads.isEmpty() && (!taken || taken->bytesAvailable() == 0); }, 2000);
     }
 
     EngineState state;
@@ -322,12 +326,13 @@ void TestDisplayClient::commands()
     Remote r;
     QVERIFY(r.started);
     const auto c = r.client();
-    // The "ok" of a last command marks the end, so a reply that should not come is seen not to.
-    c->send(command + z("end"));
-    QTRY_VERIFY(c->received.endsWith(Ok) && (reply.isEmpty() || c->received.size() > Ok.size()));
-    QTest::qWait(20);
+    // Frames go to the bus in turn, once what came before them is answered: the "ok" of a
+    // last frame marks the end, so a reply that should not come is seen not to.
+    const QString last = QStringLiteral("tcp *1*1*99##");
+    c->send(command + z("*1*1*99##"));
+    QTRY_VERIFY(r.sender.sent.endsWith(last) && c->received.size() >= reply.size() + Ok.size());
     QCOMPARE(c->received, reply + Ok);
-    QCOMPARE(r.sender.sent, sent);
+    QCOMPARE(r.sender.sent, sent + QStringList{last});
     QCOMPARE(r.camera.calls, camera);
     const QString text = QString::fromLatin1(command.chopped(1));
     QVERIFY(r.log.untimedLines().contains(QStringLiteral("chum: ") + text));
@@ -371,12 +376,13 @@ void TestDisplayClient::overlongCommandDropsTheClient()
     Remote r;
     QVERIFY(r.started);
     const auto c = r.client();
-    c->send(QByteArray(WsChum::MaxCommandBytes, 'a'));
-    QTest::qWait(50);
-    QVERIFY(!c->closed);
-    c->send("a");
+    // At the cap a command is kept: read whole before its end comes, it is answered.
+    QVERIFY(r.sendAndAwaitRead(*c, QByteArray(WsChum::MaxCommandBytes, 'a')));
+    c->send(z(""));
+    QTRY_COMPARE(c->received, Ok);
+    c->send(QByteArray(WsChum::MaxCommandBytes + 1, 'a'));
     QTRY_VERIFY(c->closed);
-    QVERIFY(c->received.isEmpty());
+    QCOMPARE(c->received, Ok);
     QVERIFY(!r.remote.chum().ClienteConnesso());
     QVERIFY(r.log.untimedLines().contains(QStringLiteral("chum: command longer than 4096 bytes, client dropped")));
 }
@@ -738,10 +744,9 @@ void TestDisplayClient::clientThatLeavesDuringASendGetsNoSuccessorsReply()
     };
     first->send(z("l51"));
     QTRY_VERIFY(next);
-    next->send(z("hello"));
-    QTRY_COMPARE(next->received, Ok);
-    QTest::qWait(20);
-    QCOMPARE(next->received, Ok);
+    next->send(z("cam"));
+    QTRY_VERIFY(next->received.endsWith(CamList));
+    QCOMPARE(next->received, CamList);
 }
 
 void TestDisplayClient::closeFreesTheListenerForTheNextClient()

@@ -189,16 +189,24 @@ void TestSnapshotServer::splitRequestIsOneRequest()
     QVERIFY(s.listening);
     QVERIFY(s.dir.write(QStringLiteral("temp.jpg"), "JPEG"));
     LoopbackClient c(s.server.serverPort());
-    QTRY_VERIFY(c.isConnected());
+    QTRY_COMPARE(s.server.connectionCount(), 1);
+    // The connection handles its socket's readyRead first: once the spy has seen it, the
+    // chunk has been judged.
+    auto *connection = s.server.findChild<clsConnection *>();
+    QVERIFY(connection);
+    QSignalSpy read(connection->findChild<QTcpSocket *>(), &QTcpSocket::readyRead);
+    QSignalSpy requests(connection, &clsConnection::requestReceived);
     // A first chunk with a line end waits for the blank line that ends the headers.
-    c.send("GET / HTTP/1.1" + eol);
-    QTest::qWait(50);
-    c.send("Host: x" + eol);
-    QTest::qWait(50);
-    QVERIFY(c.received.isEmpty());
+    for (const QByteArray &chunk : {"GET / HTTP/1.1" + eol, "Host: x" + eol}) {
+        c.send(chunk);
+        QVERIFY(read.wait());
+        QCOMPARE(requests.size(), 0);
+    }
     c.send(eol);
     QTRY_VERIFY(c.closed);
     QCOMPARE(c.received, QByteArray("JPEG"));
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.at(0).at(1).toString(), QString::fromLatin1("GET / HTTP/1.1" + eol + "Host: x" + eol + eol));
 }
 
 void TestSnapshotServer::restOfTheRequestComingLateGetsTheWholePicture()
@@ -270,13 +278,16 @@ void TestSnapshotServer::silentPeerIsClosed()
     QVERIFY(s.listening);
     LoopbackClient c(s.server.serverPort());
     QTRY_COMPARE(s.server.connectionCount(), 1);
-    // Dribbling header bytes does not keep the connection beyond its time.
+    // Dribbling header bytes does not keep the connection beyond its time: a byte every 60 ms
+    // until it closes, which it never would if each byte put its deadline off.
     c.send("GET / HTTP/1.1\r\n");
-    for (int i = 0; i < 3; ++i) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!c.closed && clock.elapsed() < 5000) {
         c.send("X");
         QTest::qWait(60);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(c.closed, 1000);
+    QVERIFY(c.closed);
     QVERIFY(c.received.isEmpty());
     QCOMPARE(s.server.connectionCount(), 0);
     QCOMPARE(s.log.untimedLines(),

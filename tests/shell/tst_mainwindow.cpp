@@ -464,7 +464,8 @@ void TestMainWindow::monitorSetting()
         QVERIFY(clock.elapsed() >= 900);
         QCOMPARE(f.window.statusText(), QStringLiteral("Attendere"));
     } else {
-        QTest::qWait(1300);
+        // Nothing is left armed to open the link later.
+        QVERIFY(!child<QTimer>(f.window, "Tmon").isActive());
         QCOMPARE(f.engine.opens, 0);
         QCOMPARE(f.window.statusText(), QStringLiteral("Fermo"));
         QCOMPARE(f.window.Tlog().length(), 0);
@@ -577,6 +578,7 @@ void TestMainWindow::secondInstance()
     QVERIFY(ended.wait(3000));
     QVERIFY(clock.elapsed() >= 900);
     QCOMPARE(f.engine.opens, 0);
+    QVERIFY(!child<QTimer>(f.window, "Tmon").isActive());
 }
 
 void TestMainWindow::closingPhases()
@@ -610,8 +612,8 @@ void TestMainWindow::unloadBetweenPhases()
     f.window.requestUnload();
     QCOMPARE(ended.count(), 1);
     QVERIFY(!f.window.ChiusuraFinale());
-    QTest::qWait(1300);
-    QCOMPARE(ended.count(), 1);
+    // The second phase's timer is stopped, not left to end the program again.
+    QVERIFY(!child<QTimer>(f.window, "Tclose").isActive());
 }
 
 void TestMainWindow::minimizedStart_data()
@@ -656,7 +658,11 @@ void TestMainWindow::minimiseHidesOnlyWithTray()
     f.window.Main();
     QVERIFY(f.window.isVisible());
     f.window.setWindowState(Qt::WindowMinimized);
-    QTest::qWait(50);
+    // The window hides itself on the event loop's next turn: a call queued after the
+    // minimise runs after that.
+    bool turned = false;
+    QTimer::singleShot(0, &f.window, [&turned] { turned = true; });
+    QTRY_VERIFY(turned);
     QCOMPARE(f.window.isVisible(), !tray);
 }
 

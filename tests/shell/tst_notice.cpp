@@ -503,9 +503,8 @@ void TestNotice::noTicksOnceTheNoticeHasGone()
     p.notice(QStringLiteral("x"), 50);
     QTRY_COMPARE_WITH_TIMEOUT(p.popup.FasePopup(), int(NoticePopup::Idle), 5000);
     QVERIFY(ticks.size() >= 31 + 1 + 31);
-    ticks.clear();
-    QTest::qWait(300);
-    QCOMPARE(ticks.size(), 0);
+    // Gone means its timer stopped, not merely that its ticks now do nothing.
+    QVERIFY(!p.popup.Tpopup()->isActive());
     QVERIFY(!p.popup.window()->isVisible());
 }
 

@@ -191,12 +191,13 @@ void TestTray::clickShowsStatusOnlyWhenNoDoubleClickFollows()
     QVERIFY(!tray.Tclick()->isActive());
     QVERIFY(!tray.Tpop()->isActive());
     QCOMPARE(tray.balloonText(), QString());
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
     QCOMPARE(status.size(), 1);
 
-    // The next single click is a click again.
+    // The next single click is a click again, and the status it brings is the only one since:
+    // the withdrawn click, due before it, would have come first.
     tray.activated(QSystemTrayIcon::Trigger);
     QVERIFY(status.wait(QApplication::doubleClickInterval() + 2000));
+    QVERIFY(!tray.Tclick()->isActive());
     QCOMPARE(status.size(), 2);
 }
 

@@ -205,7 +205,7 @@ void TestUpdate::versionFileIsBounded()
     const bool closing = false;
     StartupUpdateCheck check(bar, s.lang, s.options, closing);
     check.fetch().setAddress(s.server.url());
-    check.fetch().setTimeoutMs(600);
+    check.fetch().setTimeoutMs(trickleMs > 0 ? 600 : 5000);
     check.start();
     QTRY_VERIFY_WITH_TIMEOUT(bar.statusText() != QLatin1String("Checking...") && !bar.statusText().isEmpty(), 5000);
     QCOMPARE(bar.statusText(), status);
@@ -249,7 +249,9 @@ void TestUpdate::windowRoad()
     s.server.setDelayMs(200);
     FrmUpd w(s.lang, s.options, s.links);
     w.fetch().setAddress(s.server.url());
-    w.fetch().setTimeoutMs(300);
+    // Short only where it is what the row waits for: a loaded machine may take longer than
+    // the answer's delay plus a little.
+    w.fetch().setTimeoutMs(silent ? 300 : 5000);
     w.show();
     QCOMPARE(w.windowTitle(), QStringLiteral("Check for updates"));
     QCOMPARE(child<QLabel>(w, "Lchk").text(), QStringLiteral("Checking..."));
