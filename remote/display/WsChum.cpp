@@ -354,9 +354,9 @@ void WsChum::handle(const QString &command)
         else if (looksLikeFrame(command))
             sendFrame(command);
         else if (command == QLatin1String("l51"))
-            m_context->sender.Send(Frame::command(1, QStringLiteral("1"), QStringLiteral("51")));
+            toTheBus(Frame::command(1, QStringLiteral("1"), QStringLiteral("51")));
         else if (command == QLatin1String("k51"))
-            m_context->sender.Send(Frame::command(1, QStringLiteral("0"), QStringLiteral("51")));
+            toTheBus(Frame::command(1, QStringLiteral("0"), QStringLiteral("51")));
     } catch (const std::exception &e) {
         // A stranger's command never opens a dialog; the monitor log keeps the failure.
         note(QStringLiteral("error: ") + QString::fromLocal8Bit(e.what()));
@@ -373,7 +373,15 @@ void WsChum::sendFrame(const QString &frame)
         m_frameRefusals->refused(QStringLiteral("frame refused: ") + frame);
         return;
     }
-    m_context->sender.Send(frame);
+    toTheBus(frame);
+}
+
+void WsChum::toTheBus(const QString &frame)
+{
+    // A frame the link will never send (its queue behind another part's send was full) is no
+    // failed send: the log says it was refused.
+    if (!m_context->sender.Send(frame) && m_context->sender.Refused())
+        m_frameRefusals->refused(QStringLiteral("frame refused by the link: ") + frame);
 }
 
 void WsChum::showCamera(const QString &number)

@@ -83,6 +83,7 @@ private:
     void handle(const QString &command);
     bool isConnectionOver() const;
     void sendFrame(const QString &frame);
+    void toTheBus(const QString &frame);
     void showCamera(const QString &number);
     void driveCamera(int camera);
     void Tout_Timer();

@@ -211,6 +211,8 @@ private slots:
     void cameraFloodWaitsBehindTheBound();
     void probeAnswerBehindABurst_data();
     void probeAnswerBehindABurst();
+    void frameTheLinkRefusesIsLoggedSo_data();
+    void frameTheLinkRefusesIsLoggedSo();
     void refusedFramesOfABurstMakeTwoLines_data();
     void refusedFramesOfABurstMakeTwoLines();
     void clientThatLeavesDuringASendGetsNoSuccessorsReply();
@@ -691,6 +693,27 @@ void TestDisplayClient::probeAnswerBehindABurst()
     // The probe went out with most of the burst still to send, so its answer came behind it.
     QVERIFY2(framesAtFirstProbe >= 0 && framesAtFirstProbe < frames.size() - 2 * WsChum::MaxWaitingFrames,
              qPrintable(QString::number(framesAtFirstProbe)));
+}
+
+// A frame the link will never send is logged as refused; one it failed to send is not.
+void TestDisplayClient::frameTheLinkRefusesIsLoggedSo_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("refused by the link") << true;
+    QTest::newRow("sent, not acknowledged") << false;
+}
+
+void TestDisplayClient::frameTheLinkRefusesIsLoggedSo()
+{
+    QFETCH(bool, refused);
+    Remote r;
+    QVERIFY(r.started);
+    r.sender.acknowledge = false;
+    r.sender.whileSending = [&r, refused] { r.state.link.FrameRefused = refused; };
+    const auto c = r.client();
+    c->send(z("*1*1*21##"));
+    QTRY_COMPARE(c->received, Ok);
+    QCOMPARE(r.log.untimedLines().contains(QStringLiteral("chum: frame refused by the link: *1*1*21##")), refused);
 }
 
 void TestDisplayClient::refusedFramesOfABurstMakeTwoLines_data()
