@@ -23,7 +23,8 @@
 //                                              energy-alone, alarm, probes, scenarios, camera,
 //                                              every-window, character
 // ("energy-alone" is the meters' frames with no window open: what the meters add is the difference.)
-// (offscreen by itself; run it in a network namespace)
+// (offscreen by itself; run it in a network namespace of its own, whose loopback starts down:
+//   unshare -rn sh -c 'ip link set lo up && bench_burst 100000 3')
 #include "app/Program.h"
 #include "demo-gateway/FakeGateway.h"
 #include "engine/config/ConfLoader.h"
