@@ -5,10 +5,15 @@
 //   stall    the longest gap between ticks of a 10 ms timer of the window's thread
 //   reply    the longest wait of the display client for its "cam" answer
 //   total    from the burst's write until the client has the burst's last line, and per frame
+//   cpu      what the window's thread spent of the processor meanwhile, per frame: the program's
+//            own work, which a loaded machine stretches less than the total
 //   memory   resident size before the burst, its peak during it and what is left after it
 //            (both above before; after once the allocator has given back its free memory)
-//   lines    what the client received and the monitor pane's last lines, checked in content
-//            and order against a translator of their own fed the same frames
+//   lines    every line the client received and every line written into the monitor pane, in
+//            content and order, against a translator of their own fed the same frames; and the
+//            lines the pane shows at the end. The pane's lines are checked as they are written,
+//            on the window's thread inside the total: a hash and a compare per line, whose time
+//            is printed beside the figures
 // A short burst of the same frames goes first, so that what the program makes once is there
 // before "before". The harness's own buffers (the burst's text, the expected lines) are made
 // before "before" and kept to the end, so they are in neither difference; the gateway's copy of
@@ -18,7 +23,8 @@
 //                                              energy-alone, alarm, probes, scenarios, camera,
 //                                              every-window, character
 // ("energy-alone" is the meters' frames with no window open: what the meters add is the difference.)
-// (offscreen by itself; run it in a network namespace)
+// (offscreen by itself; run it in a network namespace of its own, whose loopback starts down:
+//   unshare -rn sh -c 'ip link set lo up && bench_burst 100000 3')
 #include "app/Program.h"
 #include "demo-gateway/FakeGateway.h"
 #include "engine/config/ConfLoader.h"
@@ -38,6 +44,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -45,6 +52,7 @@
 #include <QTimer>
 
 #include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -193,13 +201,36 @@ const std::vector<Row> &rows()
 }
 
 // What the translator makes of the burst on its own: every display-client line, in order, and
-// the monitor pane's lines without their time.
+// the monitor pane's lines without their time, by their hash.
 struct Expected
 {
     QByteArray display; // each line ends with its NUL
     qint64 displayLines = 0;
-    QStringList paneTail;
+    std::vector<size_t> paneLines;
 };
+
+// A pane line without its time.
+QStringView withoutTime(QStringView line)
+{
+    const qsizetype colon = line.indexOf(u": ");
+    return colon < 0 ? line : line.sliced(colon + 2);
+}
+
+// What the display client says ("cam", its "yep" to the probe) is logged into the monitor
+// pane between the frames' lines, and so is the character's note of the sentences it left out.
+bool frameLine(QStringView text)
+{
+    return text != u"cam" && text != u"yep" && !text.startsWith(u"character: ");
+}
+
+size_t lineHash(QStringView text) { return qHash(text, 0); }
+
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 class RecordingDisplay : public DisplayClient
 {
@@ -216,24 +247,89 @@ private:
     Expected &m_out;
 };
 
-class TailPane : public LogPane
+class HashingPane : public LogPane
 {
 public:
+    explicit HashingPane(std::vector<size_t> &lines) : m_lines(lines) {}
     const QString &paneName() const override { return m_name; }
     void writeText(const QString &text) override
     {
-        for (const QString &line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-            lines << line.mid(line.indexOf(QStringLiteral(": ")) + 2);
-            if (lines.size() > Kept)
-                lines.removeFirst();
-        }
+        for (const QStringView line : QStringTokenizer(text, u"\r\n", Qt::SkipEmptyParts))
+            m_lines.push_back(lineHash(withoutTime(line)));
     }
     void caretToEnd() override {}
-    static constexpr int Kept = 1000;
-    QStringList lines;
 
 private:
     const QString m_name = QStringLiteral("Tlog");
+    std::vector<size_t> &m_lines;
+};
+
+// Stands in front of the monitor pane's queue (the link's slicer) and so sees every text the
+// pane is given, in order: each line is checked against the expected ones as it goes in.
+class PaneTap : public PaneQueue
+{
+public:
+    explicit PaneTap(LogPane &pane) : m_pane(pane), m_inner(pane.queue()) { pane.setQueue(this); }
+    ~PaneTap() override
+    {
+        if (m_pane.queue() == this)
+            m_pane.setQueue(m_inner);
+    }
+    PaneTap(const PaneTap &) = delete;
+    PaneTap &operator=(const PaneTap &) = delete;
+
+    void start(const Expected &expected)
+    {
+        m_expected = &expected;
+        lines = 0;
+        wrongLines = 0;
+        firstWrong = -1;
+        firstWrongText.clear();
+        checkNs = 0;
+    }
+    void stop() { m_expected = nullptr; }
+
+    bool queueText(const QString &text) override
+    {
+        if (m_inner && m_inner->queueText(text))
+            return true;
+        if (m_expected)
+            check(text);
+        return false;
+    }
+    bool queueCaret() override { return m_inner && m_inner->queueCaret(); }
+
+    qint64 lines = 0;
+    qint64 wrongLines = 0;
+    qint64 firstWrong = -1;
+    QString firstWrongText;
+    qint64 checkNs = 0;
+
+private:
+    void check(const QString &text)
+    {
+        QElapsedTimer t;
+        t.start();
+        const std::vector<size_t> &expected = m_expected->paneLines;
+        for (const QStringView line : QStringTokenizer(text, u"\r\n", Qt::SkipEmptyParts)) {
+            const QStringView shown = withoutTime(line);
+            if (!frameLine(shown))
+                continue;
+            if (size_t(lines) >= expected.size() || expected[size_t(lines)] != lineHash(shown)) {
+                if (firstWrong < 0) {
+                    firstWrong = lines;
+                    firstWrongText = shown.toString();
+                }
+                ++wrongLines;
+            }
+            ++lines;
+        }
+        checkNs += t.nsecsElapsed();
+    }
+
+    LogPane &m_pane;
+    PaneQueue *m_inner;
+    const Expected *m_expected = nullptr;
 };
 
 Expected expectedOf(const QString &folder, const QByteArray &bytes)
@@ -264,7 +360,7 @@ Expected expectedOf(const QString &folder, const QByteArray &bytes)
     ListedWindows windows;
     RecordingDisplay display(out);
     FrameTranslator translator(state, {notice, character, windows, display, status, boxes});
-    TailPane pane;
+    HashingPane pane(out.paneLines);
     const QString text = QString::fromLatin1(bytes);
     for (qsizetype at = 0; at < text.size();) {
         const qsizetype end = std::min(text.size(), text.indexOf(QStringLiteral("##"), at + 4000) + 2);
@@ -273,7 +369,6 @@ Expected expectedOf(const QString &folder, const QByteArray &bytes)
         translator.Traduci(slice, pane);
         at = stop;
     }
-    out.paneTail = pane.lines;
     return out;
 }
 
@@ -383,6 +478,8 @@ struct Figures
     double stallMs = 0;
     double replyMs = 0;
     double totalMs = 0;
+    double cpuMs = 0;
+    double checkMs = 0;
     double beforeMiB = 0;
     double peakMiB = 0;
     double afterMiB = 0;
@@ -403,23 +500,28 @@ QByteArray burstOf(const Row &row, int frames)
     return out;
 }
 
+// The window's thread sleeps between events while the harness waits, as the program's own
+// loop does: a wait that spun would take a processor from the gateway's thread and add its
+// own work to the window thread's.
 void settle(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
+// What is waited for is counted on the other thread: a short timer wakes the loop to look.
 template <typename F>
 bool waitFor(F done, int ms)
 {
     QElapsedTimer t;
     t.start();
+    QTimer look;
+    look.start(1);
     while (!done()) {
         if (t.elapsed() > ms)
             return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -429,27 +531,35 @@ void copyShipped(const QString &name, const QString &to)
     QFile::copy(QStringLiteral(OMBRIX_SOURCE_DIR "/data/") + name, QDir(to).filePath(name));
 }
 
-// The monitor pane's lines without their time, checked against the end of the expected ones.
-QString checkPane(const ConsolePane &pane, const Expected &expected, bool &right)
+// Every line written into the monitor pane, and the lines it shows at the end: the last of
+// the expected ones.
+QString checkPane(const ConsolePane &pane, const PaneTap &tap, const Expected &expected, bool &right)
 {
-    QStringList shown;
-    for (const QString &line : pane.text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-        const QString text = line.mid(line.indexOf(QStringLiteral(": ")) + 2);
-        // What the display client says ("cam", its "yep" to the probe) is logged between them,
-        // and so is the character's note of the sentences it left out.
-        if (text != QLatin1String("cam") && text != QLatin1String("yep") && !text.startsWith(QLatin1String("character: ")))
-            shown << text;
+    const qint64 wanted = qint64(expected.paneLines.size());
+    right = right && tap.wrongLines == 0 && tap.lines == wanted;
+    if (tap.wrongLines)
+        std::fprintf(stderr, "%lld pane lines wrong, the first at %lld: %s\n", qlonglong(tap.wrongLines),
+                     qlonglong(tap.firstWrong), qPrintable(tap.firstWrongText));
+    else if (tap.lines != wanted)
+        std::fprintf(stderr, "%lld pane lines written, %lld expected\n", qlonglong(tap.lines), qlonglong(wanted));
+
+    std::vector<size_t> shown;
+    const QString text = pane.text();
+    for (const QStringView line : QStringTokenizer(text, u"\r\n", Qt::SkipEmptyParts)) {
+        const QStringView t = withoutTime(line);
+        if (frameLine(t))
+            shown.push_back(lineHash(t));
     }
-    const qsizetype n = std::min(shown.size(), expected.paneTail.size());
-    qsizetype same = 0;
-    while (same < n && shown[shown.size() - 1 - same] == expected.paneTail[expected.paneTail.size() - 1 - same])
-        ++same;
-    right = right && same == n && n > 0;
-    if (same != n)
-        std::fprintf(stderr, "pane line %lld from the end: %s\n  expected: %s\n", qlonglong(same + 1),
-                     qPrintable(shown[shown.size() - 1 - same]),
-                     qPrintable(expected.paneTail[expected.paneTail.size() - 1 - same]));
-    return QStringLiteral("pane's last %1 of %2 lines").arg(same).arg(n);
+    const size_t n = std::min(shown.size(), expected.paneLines.size());
+    const bool endRight = n > 0 && std::equal(shown.end() - qsizetype(n), shown.end(), expected.paneLines.end() - qsizetype(n));
+    right = right && endRight;
+    if (!endRight)
+        std::fprintf(stderr, "the pane does not end with the last %lld expected lines\n", qlonglong(n));
+    return QStringLiteral("pane %1 of %2 lines written in order, the %3 it shows at the end %4")
+        .arg(tap.lines - tap.wrongLines)
+        .arg(wanted)
+        .arg(n)
+        .arg(endRight ? QStringLiteral("right") : QStringLiteral("WRONG"));
 }
 
 struct Burst
@@ -465,6 +575,15 @@ Figures oneRun(QThread &thread, const Row &row, const QByteArray &bytes, const E
     Outside outside;
     outside.moveToThread(&thread);
     QMetaObject::invokeMethod(&outside, [&] { outside.make(); }, Qt::BlockingQueuedConnection);
+    // However the run ends, what lives on the other thread is deleted there, and the rest comes back.
+    const auto tidy = qScopeGuard([&] {
+        QMetaObject::invokeMethod(&outside, [&] {
+            delete outside.client;
+            delete outside.gateway;
+            delete outside.sampler;
+            outside.moveToThread(qApp->thread());
+        }, Qt::BlockingQueuedConnection);
+    });
 
     SilentMessageBox boxes{SilentMessageBox::OnMessage::Print};
     QTemporaryDir settingsDir;
@@ -502,6 +621,7 @@ Figures oneRun(QThread &thread, const Row &row, const QByteArray &bytes, const E
             std::fprintf(stderr, "the character did not load\n");
             return f;
         }
+        PaneTap tap(program.window().Tlog());
         const quint16 chumPort = remote.chum().serverPort();
         QMetaObject::invokeMethod(&outside, [&] { outside.connectClient(chumPort); }, Qt::BlockingQueuedConnection);
         if (!waitFor([&] { return remote.chum().ClienteConnesso(); }, 5000)) {
@@ -535,15 +655,20 @@ Figures oneRun(QThread &thread, const Row &row, const QByteArray &bytes, const E
         });
         ticks.start();
         tick.start();
+        tap.start(expected);
+        const qint64 cpuBefore = threadCpuNs();
         QMetaObject::invokeMethod(&outside, [&] { outside.burst(bytes, expected); }, Qt::BlockingQueuedConnection);
         const qint64 frames = expected.displayLines;
         f.complete = waitFor([&] { return outside.lines.load() >= frames; }, int(std::max<qint64>(120000, frames * 2)));
+        f.cpuMs = double(threadCpuNs() - cpuBefore) / 1e6;
         tick.stop();
         QMetaObject::invokeMethod(&outside, [&] { outside.stop(); }, Qt::BlockingQueuedConnection);
         f.stallMs = double(worstGap) / 1e6;
         f.replyMs = double(outside.worstReplyNs.load()) / 1e6;
         f.totalMs = double(outside.lastLineNs.load()) / 1e6;
         settle(AfterBurstMs);
+        tap.stop();
+        f.checkMs = double(tap.checkNs) / 1e6;
         f.beforeMiB = double(before) / MiB;
         f.peakMiB = double(outside.peakBytes.load() - before) / MiB;
         f.afterMiB = double(trimmedResidentBytes() - before) / MiB;
@@ -552,18 +677,12 @@ Figures oneRun(QThread &thread, const Row &row, const QByteArray &bytes, const E
         if (outside.wrongLines.load())
             std::fprintf(stderr, "%lld client lines wrong, the first at %lld\n", qlonglong(outside.wrongLines.load()),
                          qlonglong(outside.firstWrong.load()));
-        f.linesChecked += QStringLiteral(", ") + checkPane(program.window().Tlog(), expected, f.linesRight);
+        f.linesChecked += QStringLiteral(", ") + checkPane(program.window().Tlog(), tap, expected, f.linesRight);
         if (!f.complete)
             std::fprintf(stderr, "only %lld of %lld lines reached the client\n", qlonglong(outside.lines.load()),
                          qlonglong(frames));
         program.state().InChiusura = true;
     }
-    QMetaObject::invokeMethod(&outside, [&] {
-        delete outside.client;
-        delete outside.gateway;
-        delete outside.sampler;
-        outside.moveToThread(qApp->thread());
-    }, Qt::BlockingQueuedConnection);
     return f;
 }
 
@@ -604,7 +723,10 @@ int main(int argc, char *argv[])
     thread.start();
     std::printf("bursts of %d frames on the monitor session, display client connected, %d runs\n", frames, runs);
     bool allRight = true;
+    bool complete = true;
     for (const Row &row : rows()) {
+        if (!complete)
+            break;
         if (!chosen.isEmpty() && !chosen.contains(QLatin1String(row.name)))
             continue;
         const QString command = QStringLiteral("bench_burst %1 %2 %3").arg(frames).arg(runs).arg(QLatin1String(row.name));
@@ -613,39 +735,46 @@ int main(int argc, char *argv[])
         Burst warmUp;
         warmUp.bytes = burstOf(row, std::clamp(frames / 100, 500, 5000));
         warmUp.expected = expectedOf(folder.path(), warmUp.bytes);
-        std::vector<double> stall, reply, total, perFrame, before, peak, after;
+        std::vector<double> stall, reply, total, perFrame, cpu, check, before, peak, after;
         QString checked;
         bool rowRight = true;
-        for (int r = 0; r < runs; ++r) {
+        for (int r = 0; r < runs && complete; ++r) {
             const Figures f = oneRun(thread, row, bytes, expected, warmUp, folder.path());
-            if (!f.complete)
-                return 1;
+            complete = f.complete;
             rowRight = rowRight && f.linesRight;
             checked = f.linesChecked;
             stall.push_back(f.stallMs);
             reply.push_back(f.replyMs);
             total.push_back(f.totalMs);
             perFrame.push_back(f.totalMs * 1000.0 / frames);
+            cpu.push_back(f.cpuMs * 1000.0 / frames);
+            check.push_back(f.checkMs);
             before.push_back(f.beforeMiB);
             peak.push_back(f.peakMiB);
             after.push_back(f.afterMiB);
         }
+        if (!complete)
+            break;
         std::printf("%s (%s):\n", row.name, row.what);
         report("longest event-loop stall", stall, "ms", command);
         report("display client \"cam\" reply", reply, "ms", command);
         report("burst until the client has all", total, "ms", command);
         report("per frame, end to end", perFrame, "us", command);
+        report("window's thread CPU per frame", cpu, "us", command);
         report("resident before the burst", before, "MiB", command);
         report("peak above before", peak, "MiB", command);
         report("after the burst above before", after, "MiB", command);
+        report("checking the pane's lines, in total", check, "ms", command);
         std::printf("  harness: burst text %.1f MiB and expected lines %.1f MiB kept throughout; the gateway's\n"
                     "  copy of the burst on its way out (about %.1f MiB) is inside the peak\n",
-                    double(bytes.size()) / MiB, double(expected.display.size()) / MiB, 3.0 * double(bytes.size()) / MiB);
+                    double(bytes.size()) / MiB,
+                    double(expected.display.size() + qsizetype(expected.paneLines.size() * sizeof(size_t))) / MiB,
+                    3.0 * double(bytes.size()) / MiB);
         std::printf("  lines checked, last run: %s%s\n", qPrintable(checked), rowRight ? "" : "  -- WRONG in a run");
         allRight = allRight && rowRight;
         std::fflush(stdout);
     }
     thread.quit();
     thread.wait();
-    return allRight ? 0 : 1;
+    return complete && allRight ? 0 : 1;
 }

@@ -1,7 +1,12 @@
-// The captured corpus through the whole translator and its output stage (notices, speech,
-// log lines, window and client pushes all armed) into an in-memory log pane, with a shipped
-// language file, as users run it. Three installations: the sample conf.xml, one configured
-// point, every point configured; the cost of a frame must not grow with the installation.
+// The captured corpus through the translator and its output stage, with a shipped language
+// file: what the translator itself costs a frame, without the window. Every filter is on, so
+// each frame takes every step a frame can take (its sentence, a notice and speech for each
+// sentence on the monitor pane, the log line, the live state, pushes to the listed windows and
+// lighting lines to a display client), but the steps end in sinks that only count or keep the
+// last value: no notice window, no voice, no device window, no socket, and a log pane that keeps
+// the last line only. What those cost is measured through the whole program by bench_burst.
+// Three installations: the sample conf.xml, one configured point, every point configured; the
+// cost of a frame must not grow with the installation.
 // After one warm-up run of each, the runs of the three alternate, so a slow spell of the
 // machine touches all of them; each prints microseconds per frame (median, best, worst of
 // the runs) and heap allocations per frame.

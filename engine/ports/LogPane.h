@@ -35,6 +35,7 @@ public:
     }
     // The queue of the link whose received frames go into this pane; null: none.
     void setQueue(PaneQueue *queue) { m_queue = queue; }
+    PaneQueue *queue() const { return m_queue; }
 
 protected:
     virtual void writeText(const QString &text) = 0;

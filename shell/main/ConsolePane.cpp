@@ -6,6 +6,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 const QChar CutMark(0x2026);
@@ -20,6 +21,9 @@ ConsolePane::ConsolePane(const QString &paneName, QWidget *parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_shown.setSingleShot(true);
+    m_shown.setInterval(ShowEveryMs);
+    connect(&m_shown, &QTimer::timeout, this, &ConsolePane::showHeld);
 }
 
 void ConsolePane::writeText(const QString &text)
@@ -62,13 +66,42 @@ void ConsolePane::writeText(const QString &text)
     }
     if (s.isEmpty())
         return;
+    // The lines in and the lines out in one edit: the pane lays out and measures what it shows
+    // once for both, not once for each.
     QTextCursor end(document());
+    end.beginEditBlock();
     end.movePosition(QTextCursor::End);
     end.insertText(s);
     m_length += int(sLength);
     enforceBound();
+    end.endEditBlock();
+    holdOrShow();
     if (m_caretFollows)
         caretToEnd();
+}
+
+void ConsolePane::holdOrShow()
+{
+    if (m_held)
+        return;
+    if (m_shown.isActive()) {
+        m_held = true;
+        viewport()->setUpdatesEnabled(false);
+    } else {
+        m_shown.start();
+    }
+}
+
+void ConsolePane::showHeld()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    viewport()->setUpdatesEnabled(true);
+    if (std::exchange(m_caretDue, false))
+        moveToEnd();
+    // What comes within the next ShowEveryMs waits as well.
+    m_shown.start();
 }
 
 qsizetype ConsolePane::dropLinesThatWouldGo(QString &lines)
@@ -94,6 +127,20 @@ void ConsolePane::caretToEnd()
 {
     if (!m_caretFollows)
         return;
+    if (m_held)
+        m_caretDue = true;
+    else
+        moveToEnd();
+}
+
+void ConsolePane::moveToEnd()
+{
+    // A find bar opened meanwhile keeps the caret where the search puts it.
+    if (!m_caretFollows)
+        return;
+    // The view goes to the end first: the caret's place is measured from the top of the view,
+    // and from the old top every line just added would be laid out on the way down.
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     QTextCursor c = textCursor();
     c.movePosition(QTextCursor::End);
     setTextCursor(c);
@@ -119,10 +166,15 @@ void ConsolePane::enforceBound()
         ++lines;
         b = b.next();
     }
+    if (lines == 0)
+        return;
+    // Selected by position inside an edit: a cursor moved block by block, or set outside an
+    // edit, lays out the line it lands on, and so each line going out was shaped on its way.
     QTextCursor c(doc);
-    c.movePosition(QTextCursor::Start);
-    c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, lines);
+    c.beginEditBlock();
+    c.setPosition(b.position(), QTextCursor::KeepAnchor);
     c.removeSelectedText();
+    c.endEditBlock();
     m_length -= removed;
 }
 

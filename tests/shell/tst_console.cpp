@@ -2,6 +2,7 @@
 #include "shell/main/ConsolePane.h"
 #include "shell/main/LogSearch.h"
 
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -16,6 +17,8 @@ private slots:
     void longLines_data();
     void longLines();
     void boundKeepsSelectionOnItsText();
+    void viewAfterQuickWrites_data();
+    void viewAfterQuickWrites();
     void textRoundTrip();
     void search_data();
     void search();
@@ -121,6 +124,43 @@ void TestConsole::boundKeepsSelectionOnItsText()
     pane.setTextCursor(c);
     pane.appendText(line(298, QLatin1Char('z')));
     QCOMPARE(pane.textCursor().selectedText(), QStringLiteral("needle"));
+}
+
+void TestConsole::viewAfterQuickWrites_data()
+{
+    QTest::addColumn<bool>("findOpens");
+    QTest::newRow("ends at the last line") << false;
+    QTest::newRow("a find bar opened meanwhile keeps the selection") << true;
+}
+
+void TestConsole::viewAfterQuickWrites()
+{
+    QFETCH(bool, findOpens);
+    ConsolePane pane(QStringLiteral("Tlog"));
+    pane.resize(300, 120);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    // No turn of the event loop between the writes: all but the first wait for the view.
+    pane.appendText(QStringLiteral("needle\r\n"));
+    for (int i = 0; i < 20; ++i)
+        pane.appendText(line(60, QChar(QLatin1Char('a' + i))));
+    QVERIFY(!pane.viewport()->updatesEnabled());
+    QVERIFY(pane.text().endsWith(line(60, QLatin1Char('t'))));
+    if (findOpens) {
+        pane.setCaretFollowsText(false);
+        QTextCursor c = pane.textCursor();
+        c.setPosition(0);
+        c.setPosition(6, QTextCursor::KeepAnchor);
+        pane.setTextCursor(c);
+    }
+    QTRY_VERIFY(pane.viewport()->updatesEnabled());
+    if (findOpens) {
+        QCOMPARE(pane.textCursor().selectedText(), QStringLiteral("needle"));
+    } else {
+        QCOMPARE(pane.textCursor().position(), pane.document()->characterCount() - 1);
+        QVERIFY(pane.verticalScrollBar()->maximum() > 0);
+        QCOMPARE(pane.verticalScrollBar()->value(), pane.verticalScrollBar()->maximum());
+    }
 }
 
 void TestConsole::textRoundTrip()
