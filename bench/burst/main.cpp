@@ -38,6 +38,7 @@
 #include "engine/translator/FrameTranslator.h"
 #include "shell/main/ConsolePane.h"
 #include "support/SilentMessageBox.h"
+#include "bench/BenchHarness.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,20 +65,17 @@
 
 namespace {
 
+using BenchHarness::copyShipped;
+using BenchHarness::report;
+using BenchHarness::residentBytes;
+using BenchHarness::settle;
+using BenchHarness::waitFor;
+
 constexpr double MiB = 1024.0 * 1024.0;
 // How long the character takes over a sentence: far slower than the bus.
 constexpr int VoiceMs = 1000;
 // The program's own tidying after the burst (the pane, timers) before its size is read.
 constexpr int AfterBurstMs = 1000;
-
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> f = statm.readAll().split(' ');
-    return f.size() > 1 ? f[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
-}
 
 // Resident size once the allocator has handed back what it holds free.
 qint64 trimmedResidentBytes()
@@ -500,37 +498,6 @@ QByteArray burstOf(const Row &row, int frames)
     return out;
 }
 
-// The window's thread sleeps between events while the harness waits, as the program's own
-// loop does: a wait that spun would take a processor from the gateway's thread and add its
-// own work to the window thread's.
-void settle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// What is waited for is counted on the other thread: a short timer wakes the loop to look.
-template <typename F>
-bool waitFor(F done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    QTimer look;
-    look.start(1);
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-void copyShipped(const QString &name, const QString &to)
-{
-    QFile::copy(QStringLiteral(OMBRIX_SOURCE_DIR "/data/") + name, QDir(to).filePath(name));
-}
-
 // Every line written into the monitor pane, and the lines it shows at the end: the last of
 // the expected ones.
 QString checkPane(const ConsolePane &pane, const PaneTap &tap, const Expected &expected, bool &right)
@@ -684,13 +651,6 @@ Figures oneRun(QThread &thread, const Row &row, const QByteArray &bytes, const E
         program.state().InChiusura = true;
     }
     return f;
-}
-
-void report(const char *what, std::vector<double> v, const char *unit, const QString &command)
-{
-    std::sort(v.begin(), v.end());
-    std::printf("  %-36s median %10.3f %-3s best %10.3f  worst %10.3f   (%s)\n", what, v[v.size() / 2], unit, v.front(),
-                v.back(), qPrintable(command));
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "engine/model/EngineState.h"
 #include "remote/RemoteAccess.h"
 #include "support/SilentMessageBox.h"
+#include "bench/BenchHarness.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,36 +48,15 @@
 
 namespace {
 
+using BenchHarness::copyShipped;
+using BenchHarness::report;
+using BenchHarness::residentBytes;
+using BenchHarness::settle;
+using BenchHarness::waitFor;
+
 constexpr double MiB = 1024.0 * 1024.0;
 constexpr int FloodCommands = 209715;
 constexpr int ProbeEveryMs = 100;
-
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> f = statm.readAll().split(' ');
-    return f.size() > 1 ? f[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
-}
-
-template <typename F>
-bool waitFor(F done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-void settle(int ms)
-{
-    waitFor([] { return false; }, ms);
-}
 
 // The display client on a thread of its own: writes its burst, then reads, counting the "ok"s
 // and answering the probes, until told to leave.
@@ -382,22 +362,6 @@ Figures oneRun(const Row &row, const QString &folder, int floodSeconds)
     gatewayThread.quit();
     gatewayThread.wait();
     return f;
-}
-
-void report(const char *what, std::vector<double> v, const char *unit, const QString &command)
-{
-    if (v.empty()) {
-        std::printf("  %-40s (none)\n", what);
-        return;
-    }
-    std::sort(v.begin(), v.end());
-    std::printf("  %-40s median %9.3f %-3s best %9.3f  worst %9.3f   (%s)\n", what, v[v.size() / 2], unit, v.front(),
-                v.back(), qPrintable(command));
-}
-
-void copyShipped(const QString &name, const QString &to)
-{
-    QFile::copy(QStringLiteral(OMBRIX_SOURCE_DIR "/data/") + name, QDir(to).filePath(name));
 }
 
 } // namespace
