@@ -208,6 +208,7 @@ private slots:
     void burstOfCommandsAnsweredInOrderWhileTheThreadRuns();
     void burstPastTheBoundReachesTheGatewayWholeAndInOrder_data();
     void burstPastTheBoundReachesTheGatewayWholeAndInOrder();
+    void listsInABurstComeInTheirTurn();
     void cameraFloodWaitsBehindTheBound();
     void probeAnswerBehindABurst_data();
     void probeAnswerBehindABurst();
@@ -445,7 +446,7 @@ void TestDisplayClient::probesAnsweredDuringASendKeepTheClient()
     answerProbes(c);
     // The gateway's wait runs inside the test's own wait, so what happens during the send is
     // seen from the signals: "cam" goes out once the first frame reaches the gateway, and
-    // its reply notes how far the sends had come.
+    // its reply notes how far the sends had come. The probes' "yep"s go in between.
     bool camSent = false;
     qsizetype oksBeforeList = -1;
     QStringList framesBeforeList;
@@ -475,10 +476,9 @@ void TestDisplayClient::probesAnsweredDuringASendKeepTheClient()
     QCOMPARE(frames.count(QStringLiteral("*1*1*12##")), 3);
     QCOMPARE(frames.count(QStringLiteral("*1*0*12##")), 3);
     QVERIFY(frames.lastIndexOf(QStringLiteral("*1*1*12##")) < frames.indexOf(QStringLiteral("*1*0*12##")));
-    // The list came while the first frame still waited, and the second had not gone out.
-    QCOMPARE(oksBeforeList, 0);
-    QVERIFY(framesBeforeList.count(QStringLiteral("*1*1*12##")) < 3);
-    QVERIFY(!framesBeforeList.contains(QStringLiteral("*1*0*12##")));
+    // The list took its turn behind both frames' sends.
+    QCOMPARE(oksBeforeList, 2);
+    QCOMPARE(framesBeforeList, frames);
 }
 
 void TestDisplayClient::immediateReconnectsAreAccepted()
@@ -600,6 +600,29 @@ void TestDisplayClient::burstPastTheBoundReachesTheGatewayWholeAndInOrder()
     QCOMPARE(r.links.gateway.commandFrames(), frames);
     QVERIFY(!r.log.text().contains(QStringLiteral("refused")));
     QVERIFY(!c.closed);
+}
+
+// Lists asked for in the middle of a burst come in their turn among the frames' "ok"s, as a
+// client that reads its replies in order takes them.
+void TestDisplayClient::listsInABurstComeInTheirTurn()
+{
+    GatewayRemote r({600000, 1000}, FakeGateway::Reply::Ack, 5);
+    QVERIFY(r.started);
+    LoopbackClient c(r.remote.chum().serverPort());
+    QTRY_VERIFY(r.remote.chum().ClienteConnesso());
+    QStringList frames;
+    QByteArray burst = lights(11, 40, frames) + z("cam");
+    burst += lights(51, 40, frames) + z("scn") + z("x");
+    burst += lights(91, 5, frames);
+    QByteArray scn = "scn";
+    for (int i = 1; i <= 16; ++i)
+        scn += ",Scenario " + QByteArray::number(i) + ',';
+    const QByteArray expected = Ok.repeated(40) + z("cam,Ingresso,,,,,,,,,,,") + Ok + Ok.repeated(40)
+        + scn.append('\0') + Ok + Ok.repeated(5);
+    c.send(burst);
+    QTRY_VERIFY_WITH_TIMEOUT(c.received.size() >= expected.size() || c.closed, 30000);
+    QCOMPARE(c.received, expected);
+    QCOMPARE(r.links.gateway.commandFrames(), frames);
 }
 
 // 1 MiB of "co/1" in one write to a gateway that answers late: each camera start waits behind
