@@ -33,6 +33,7 @@ plays a display client. Each run starts the program anew.
   python3 bench/remote/display_from_outside.py build/bin/ombrix frames 1000 3
 """
 import os
+import select
 import shutil
 import socket
 import subprocess
@@ -532,20 +533,26 @@ def run_serial(binary, seconds, port, reads):
         written = [0]
 
         def flood():
+            # The program may stop taking the client's text: the flood ends on time all the same.
             end = time.monotonic() + seconds
+            pending = b""
             while time.monotonic() < end and client.closed_at is None:
+                if not pending:
+                    pending = chunk
+                    written[0] += 8900
+                if not select.select([], [client.sock], [], 0.2)[1]:
+                    continue
                 try:
-                    client.sock.sendall(chunk)
+                    pending = pending[client.sock.send(pending):]
                 except OSError:
                     return
-                written[0] += 8900
         t = threading.Thread(target=flood, daemon=True)
         t.start()
         while t.is_alive():
             peak = max(peak, rss_mib(program.pid))
             time.sleep(0.1)
         print(f"  serial, gateway {'reading' if reads else 'NOT reading'}, {seconds} s: client wrote {written[0]} "
-              f"frames, oks {client.oks}, bytes at the gateway {len(got)} ({len(got) // 9} frames), RSS {before:.1f} "
+              f"frames (or began to), oks {client.oks}, bytes at the gateway {len(got)} ({len(got) // 9} frames), RSS {before:.1f} "
               f"-> peak {peak:.1f} MiB (+{peak - before:.1f}), client "
               f"{'dropped' if client.closed_at else 'connected'}, program {'alive' if program.alive() else 'GONE'}")
         client.close()

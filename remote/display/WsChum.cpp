@@ -268,10 +268,10 @@ bool WsChum::linkBusy(const QString &command) const
     if (!goesToTheBus(command))
         return false;
     const LinkState &link = m_context->state.link;
-    // The serial link writes at once; the camera switches on through the command link whatever
-    // the link in use.
+    // The serial link writes at once, as far as the gateway takes it; the camera switches on
+    // through the command link whatever the link in use.
     if (link.ModoUsb && !command.startsWith(QLatin1String("co/")))
-        return false;
+        return link.SerialUnsent > MaxSerialUnsentBytes;
     return link.InInvio;
 }
 

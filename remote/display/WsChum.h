@@ -36,6 +36,9 @@ public:
     // While another part of the program waits for the gateway, the next command for the bus is
     // tried again after this; handed in meanwhile it would only queue in the link.
     static constexpr int BusyLinkRetryMs = 50;
+    // A serial gateway holding this much of what it was sent is taking it slowly: the client's
+    // next command for the bus waits instead of piling up in the port's output.
+    static constexpr qint64 MaxSerialUnsentBytes = 4 * 1024;
     // Commands handled per turn of the event loop: a client's burst never holds the window's
     // thread, and the replies of a turn go out before the next turn's are made.
     static constexpr int SliceCommands = 256;
