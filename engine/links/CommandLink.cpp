@@ -41,6 +41,8 @@ CommandLink::CommandLink(EngineState &state, FrameSink &sink, LogPane &TlogC, St
     connect(&m_socket, &QTcpSocket::disconnected, this, &CommandLink::Winsock1_Close);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, &CommandLink::Winsock1_Error);
     connect(&m_socket, &QTcpSocket::readyRead, this, &CommandLink::Winsock1_DataArrival);
+    connect(&m_comm, &QSerialPort::bytesWritten, this, [this] { m_state.link.SerialUnsent = m_comm.bytesToWrite(); });
+    connect(&m_comm, &QSerialPort::aboutToClose, this, [this] { m_state.link.SerialUnsent = 0; });
     m_socket.setReadBufferSize(FrameSlicer::ReadBufferBytes);
     m_comm.setReadBufferSize(FrameSlicer::ReadBufferBytes);
     m_slices.setResume([this] { Winsock1_DataArrival(); });
@@ -396,6 +398,7 @@ void CommandLink::SendUsb(const QString &frame, bool quiet)
     if (!m_comm.isOpen() || !Frame::isFrameRun(frame))
         return;
     m_comm.write(frame.toLatin1());
+    m_state.link.SerialUnsent = m_comm.bytesToWrite();
     if (!quiet)
         m_TlogC.appendText(LogLine::at(QStringLiteral("-> ") + frame));
 }

@@ -16,6 +16,9 @@ struct LinkState
     // The frame last handed to the command link will never go out: it was no frame, or the
     // queue behind the send under way was full. Unset when it was sent, failed or was queued.
     bool FrameRefused = false;
+    // Bytes written to the serial port that it has not passed on yet: a gateway that takes them
+    // slowly, or not at all, holds them here.
+    qint64 SerialUnsent = 0;
     QString IpGateway;
     QString PortaGateway;
     QString PasswordGateway;   // decimal OPEN password; empty: ask the user

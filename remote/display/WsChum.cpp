@@ -264,17 +264,21 @@ void WsChum::sendWaiting()
 
 bool WsChum::linkBusy(const QString &command) const
 {
-    const LinkState &link = m_context->state.link;
-    // The serial link writes at once; the camera switches on through the command link whatever
-    // the link in use.
-    if (link.ModoUsb && !command.startsWith(QLatin1String("co/")))
+    // A reply waiting only for its turn needs no link.
+    if (!goesToTheBus(command))
         return false;
+    const LinkState &link = m_context->state.link;
+    // The serial link writes at once, as far as the gateway takes it; the camera switches on
+    // through the command link whatever the link in use.
+    if (link.ModoUsb && !command.startsWith(QLatin1String("co/")))
+        return link.SerialUnsent > MaxSerialUnsentBytes;
     return link.InInvio;
 }
 
-// One turn's commands. Everything but a command for the bus is handled at once, even while a
-// send waits for the gateway: the client's "yep" must keep it connected through the send's
-// retries. A command for the bus that finds the queue full stops the slice: it and what
+// One turn's commands. A "yep" is handled at once, even while a send waits for the gateway: it
+// must keep the client connected through the send's retries, and it has no reply. Every other
+// command is answered in the client's order, so behind a command for the bus that waits or is
+// being sent it waits too. A command that finds the queue full stops the slice: it and what
 // follows wait here, in order.
 void WsChum::handleSlice()
 {
@@ -285,14 +289,15 @@ void WsChum::handleSlice()
     qsizetype end;
     while (m_client && handled < SliceCommands && (end = m_pending.indexOf('\0', m_pendingAt)) >= 0) {
         const QString command = Windows1252::decode(m_pending.mid(m_pendingAt, end - m_pendingAt));
-        const bool forTheBus = goesToTheBus(command);
-        if (forTheBus && m_waiting.size() >= MaxWaitingFrames) {
+        const bool waits = goesToTheBus(command)
+            || (command != QLatin1String("yep") && (m_sending || !m_waiting.isEmpty()));
+        if (waits && m_waiting.size() >= MaxWaitingFrames) {
             m_full = true;
             break;
         }
         m_pendingAt = end + 1;
         ++handled;
-        if (forTheBus)
+        if (waits)
             m_waiting.append(command);
         else
             handle(command);

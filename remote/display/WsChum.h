@@ -29,12 +29,16 @@ public:
     // Output a client has not taken yet beyond this means it no longer reads; it is dropped.
     static constexpr qint64 MaxUnsentBytes = 1024 * 1024;
     // Commands for the bus (frames, "l51", "k51", "co/") that may wait here behind a send to the
-    // gateway; each can take its whole retry time. Past them the client's text waits unhandled,
-    // then unread in the socket, and goes on in order as these are sent.
+    // gateway, each of which can take its whole retry time, with the commands behind them whose
+    // replies wait for their turn. Past them the client's text waits unhandled, then unread in
+    // the socket, and goes on in order as these are handled.
     static constexpr int MaxWaitingFrames = 32;
     // While another part of the program waits for the gateway, the next command for the bus is
     // tried again after this; handed in meanwhile it would only queue in the link.
     static constexpr int BusyLinkRetryMs = 50;
+    // A serial gateway holding this much of what it was sent is taking it slowly: the client's
+    // next command for the bus waits instead of piling up in the port's output.
+    static constexpr qint64 MaxSerialUnsentBytes = 4 * 1024;
     // Commands handled per turn of the event loop: a client's burst never holds the window's
     // thread, and the replies of a turn go out before the next turn's are made.
     static constexpr int SliceCommands = 256;
@@ -115,10 +119,10 @@ private:
     QTimer *m_linkRetry;
     QByteArray m_pending;
     qsizetype m_pendingAt = 0; // where the first command not yet handled starts in m_pending
-    // Commands that go to the bus, in arrival order; one is sent at a time.
+    // Commands that go to the bus and those behind them, in arrival order; one is handled at a time.
     QStringList m_waiting;
     bool m_sending = false;
-    bool m_full = false;            // a slice stopped at a command for the bus: m_waiting was full
+    bool m_full = false;            // a slice stopped at a command that must wait: m_waiting was full
     bool m_handledSinceTick = false; // a command of the client was handled since the last probe tick
     QByteArray m_lines; // pushed lines not yet written
     bool m_linesDue = false;

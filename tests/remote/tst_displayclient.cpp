@@ -5,6 +5,7 @@
 #include "support/LinkFixture.h"
 #include "support/LinkRecorders.h"
 #include "support/LoopbackClient.h"
+#include "support/PtyPair.h"
 #include "support/RecordingCharacter.h"
 #include "support/RecordingMessageBox.h"
 #include "support/TranslatorFixture.h"
@@ -15,6 +16,7 @@
 #include "support/RemoteRecorders.h"
 
 #include <QPointer>
+#include <QSerialPort>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QtTest>
@@ -90,7 +92,7 @@ class GatewaySender : public FrameSender
 public:
     explicit GatewaySender(CommandLink &link, const LinkState &state) : FrameSender(state), m_link(link) {}
     bool SendTCP(const QString &frame) override { return m_link.SendTCP(frame); }
-    void SendUsb(const QString &, bool) override {}
+    void SendUsb(const QString &frame, bool quiet) override { m_link.SendUsb(frame, quiet); }
 
 private:
     CommandLink &m_link;
@@ -208,6 +210,8 @@ private slots:
     void burstOfCommandsAnsweredInOrderWhileTheThreadRuns();
     void burstPastTheBoundReachesTheGatewayWholeAndInOrder_data();
     void burstPastTheBoundReachesTheGatewayWholeAndInOrder();
+    void listsInABurstComeInTheirTurn();
+    void burstWaitsForASlowSerialGateway();
     void cameraFloodWaitsBehindTheBound();
     void probeAnswerBehindABurst_data();
     void probeAnswerBehindABurst();
@@ -445,7 +449,7 @@ void TestDisplayClient::probesAnsweredDuringASendKeepTheClient()
     answerProbes(c);
     // The gateway's wait runs inside the test's own wait, so what happens during the send is
     // seen from the signals: "cam" goes out once the first frame reaches the gateway, and
-    // its reply notes how far the sends had come.
+    // its reply notes how far the sends had come. The probes' "yep"s go in between.
     bool camSent = false;
     qsizetype oksBeforeList = -1;
     QStringList framesBeforeList;
@@ -475,10 +479,9 @@ void TestDisplayClient::probesAnsweredDuringASendKeepTheClient()
     QCOMPARE(frames.count(QStringLiteral("*1*1*12##")), 3);
     QCOMPARE(frames.count(QStringLiteral("*1*0*12##")), 3);
     QVERIFY(frames.lastIndexOf(QStringLiteral("*1*1*12##")) < frames.indexOf(QStringLiteral("*1*0*12##")));
-    // The list came while the first frame still waited, and the second had not gone out.
-    QCOMPARE(oksBeforeList, 0);
-    QVERIFY(framesBeforeList.count(QStringLiteral("*1*1*12##")) < 3);
-    QVERIFY(!framesBeforeList.contains(QStringLiteral("*1*0*12##")));
+    // The list took its turn behind both frames' sends.
+    QCOMPARE(oksBeforeList, 2);
+    QCOMPARE(framesBeforeList, frames);
 }
 
 void TestDisplayClient::immediateReconnectsAreAccepted()
@@ -600,6 +603,68 @@ void TestDisplayClient::burstPastTheBoundReachesTheGatewayWholeAndInOrder()
     QCOMPARE(r.links.gateway.commandFrames(), frames);
     QVERIFY(!r.log.text().contains(QStringLiteral("refused")));
     QVERIFY(!c.closed);
+}
+
+// Lists asked for in the middle of a burst come in their turn among the frames' "ok"s, as a
+// client that reads its replies in order takes them.
+void TestDisplayClient::listsInABurstComeInTheirTurn()
+{
+    GatewayRemote r({600000, 1000}, FakeGateway::Reply::Ack, 5);
+    QVERIFY(r.started);
+    LoopbackClient c(r.remote.chum().serverPort());
+    QTRY_VERIFY(r.remote.chum().ClienteConnesso());
+    QStringList frames;
+    QByteArray burst = lights(11, 40, frames) + z("cam");
+    burst += lights(51, 40, frames) + z("scn") + z("x");
+    burst += lights(91, 5, frames);
+    QByteArray scn = "scn";
+    for (int i = 1; i <= 16; ++i)
+        scn += ",Scenario " + QByteArray::number(i) + ',';
+    const QByteArray expected = Ok.repeated(40) + z("cam,Ingresso,,,,,,,,,,,") + Ok + Ok.repeated(40)
+        + scn.append('\0') + Ok + Ok.repeated(5);
+    c.send(burst);
+    QTRY_VERIFY_WITH_TIMEOUT(c.received.size() >= expected.size() || c.closed, 30000);
+    QCOMPARE(c.received, expected);
+    QCOMPARE(r.links.gateway.commandFrames(), frames);
+}
+
+// A serial gateway that takes what it is sent slowly: a client's burst waits in order instead of
+// piling up in the port's output, and reaches the gateway whole.
+void TestDisplayClient::burstWaitsForASlowSerialGateway()
+{
+    if (!PtyPair::socatAvailable())
+        QSKIP("socat is not installed");
+    GatewayRemote r({600000, 1000});
+    QVERIFY(r.started);
+    PtyPair pty;
+    QVERIFY(pty.start());
+    QSerialPort &port = r.links.commands.Comm();
+    port.setPortName(pty.portPath());
+    QVERIFY(port.open(QIODevice::ReadWrite));
+    r.links.state.link.ModoUsb = true;
+    // The gateway reads a little at a time; the rest waits in the pseudo-terminals.
+    QSerialPort gateway;
+    gateway.setPortName(pty.peerPath());
+    gateway.setReadBufferSize(128);
+    QVERIFY(gateway.open(QIODevice::ReadWrite));
+    QByteArray got;
+    qint64 mostUnsent = 0;
+    QTimer pace;
+    pace.setInterval(5);
+    QObject::connect(&pace, &QTimer::timeout, [&] {
+        mostUnsent = std::max(mostUnsent, port.bytesToWrite());
+        got += gateway.read(128);
+    });
+    pace.start();
+    LoopbackClient c(r.remote.chum().serverPort());
+    QTRY_VERIFY(r.remote.chum().ClienteConnesso());
+    QStringList frames;
+    c.send(lights(11, 89, frames).repeated(100));
+    const QByteArray expected = frames.join(QString()).toLatin1().repeated(100);
+    QTRY_VERIFY_WITH_TIMEOUT(got.size() >= expected.size() || c.closed, 60000);
+    QCOMPARE(got, expected);
+    QTRY_COMPARE(c.received.count(Ok), 89 * 100);
+    QVERIFY2(mostUnsent <= WsChum::MaxSerialUnsentBytes + 64, qPrintable(QString::number(mostUnsent)));
 }
 
 // 1 MiB of "co/1" in one write to a gateway that answers late: each camera start waits behind
