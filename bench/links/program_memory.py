@@ -23,34 +23,8 @@ import tempfile
 import threading
 import time
 
-
-def status(pid, field):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith(field + ":"):
-                return int(line.split()[1]) / 1024.0  # MiB
-    return 0.0
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
-def wait_idle(pid, quiet_s=2.0, limit_s=600):
-    """Until the program has used no CPU worth counting for quiet_s; returns when it went quiet."""
-    start = time.monotonic()
-    last_cpu, last_busy = cpu_seconds(pid), time.monotonic()
-    while time.monotonic() - start < limit_s:
-        time.sleep(0.1)
-        cpu = cpu_seconds(pid)
-        if cpu - last_cpu > 0.02:
-            last_busy = time.monotonic()
-        last_cpu = cpu
-        if time.monotonic() - last_busy >= quiet_s:
-            return last_busy
-    raise SystemExit("the program never went idle")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from procstat import rss_mib, wait_idle  # noqa: E402
 
 
 def frames(count, start=0):
@@ -107,13 +81,13 @@ def run(program, mode, amount, port):
         if not gateway.opened.wait(30):
             raise SystemExit("the monitor session did not open")
         wait_idle(child.pid, 3.0)
-        before = status(child.pid, "VmRSS")
+        before = rss_mib(child.pid)
         peak = [before]
         done = threading.Event()
 
         def sample():
             while not done.is_set():
-                peak[0] = max(peak[0], status(child.pid, "VmRSS"))
+                peak[0] = max(peak[0], rss_mib(child.pid))
                 time.sleep(0.05)
         threading.Thread(target=sample, daemon=True).start()
         figures = {}
@@ -133,7 +107,7 @@ def run(program, mode, amount, port):
         done.set()
         figures["MiB resident before"] = before
         figures["MiB at the peak above before"] = peak[0] - before
-        figures["MiB after above before"] = status(child.pid, "VmRSS") - before
+        figures["MiB after above before"] = rss_mib(child.pid) - before
         return figures
     finally:
         child.terminate()

@@ -42,39 +42,11 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from procstat import rss_mib, wait_idle  # noqa: E402
+
 CHUM, POLICY, SNAPSHOT = 2010, 843, 1037
 ACK = b"*#*1##"
-
-
-def rss_mib(pid):
-    try:
-        with open(f"/proc/{pid}/status") as f:
-            for line in f:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1]) / 1024.0
-    except OSError:
-        pass
-    return 0.0
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
-def wait_idle(pid, quiet_s=1.5, limit_s=300):
-    start = time.monotonic()
-    last_cpu, last_busy = cpu_seconds(pid), time.monotonic()
-    while time.monotonic() - start < limit_s:
-        time.sleep(0.1)
-        cpu = cpu_seconds(pid)
-        if cpu - last_cpu > 0.02:
-            last_busy = time.monotonic()
-        last_cpu = cpu
-        if time.monotonic() - last_busy >= quiet_s:
-            return
-    raise SystemExit("the program never went idle")
 
 
 class Gateway:
@@ -320,7 +292,7 @@ class Program:
                 if time.monotonic() > deadline or self.child.poll() is not None:
                     raise SystemExit("the program's listeners did not open")
                 time.sleep(0.1)
-        wait_idle(self.pid)
+        wait_idle(self.pid, quiet_s=1.5, limit_s=300)
         # The ports are fixed: another program holding them would answer in this one's place.
         listening = subprocess.run(["ss", "-ltnpH", "sport = :2010"], capture_output=True, text=True).stdout
         if f"pid={self.pid}," not in listening:
@@ -379,7 +351,7 @@ def run_frames(binary, n, port):
         client.send(burst_of(frames))
         wait_for(lambda: client.oks >= n or client.closed_at, 120)
         wait_for(lambda: len(gateway.command_frames()) >= n, 20)
-        wait_idle(program.pid)
+        wait_idle(program.pid, quiet_s=1.5, limit_s=300)
         got = [f for _, f in gateway.command_frames()]
         in_order = got == frames
         ms = (client.last_ok - t) * 1000 if client.last_ok else float("nan")
@@ -632,7 +604,7 @@ def run_edges(binary, port):
         expected_oks = len(commands) - 1  # every command but "scn"
         c = Client(burst_of(commands))
         wait_for(lambda: c.oks >= expected_oks or c.closed_at, 120)
-        wait_idle(program.pid)
+        wait_idle(program.pid, quiet_s=1.5, limit_s=300)
         got = [f for _, f in gateway.command_frames()]
         # where the lists came among the "ok"s: after the oks of the commands before them
         cam_pos = commands.index("cam")
