@@ -554,12 +554,7 @@ Figures oneRun(QThread &thread, const Row &row, const QByteArray &bytes, const E
 
     SilentMessageBox boxes{SilentMessageBox::OnMessage::Print};
     QTemporaryDir settingsDir;
-    Program::Seams seams;
-    seams.programFolder = folder;
-    seams.settingsFile = QDir(settingsDir.path()).filePath(QStringLiteral("settings.ini"));
-    seams.messages = &boxes;
-    seams.trayAvailable = false;
-    seams.remotePorts = RemoteAccess::Ports{QHostAddress::LocalHost, 0, 0, 0};
+    Program::Seams seams = BenchHarness::seams(folder, settingsDir.path(), &boxes);
     seams.voices = [](const QString &) -> std::unique_ptr<SpeechEngine> { return std::make_unique<SlowVoice>(); };
     {
         Program program(seams);
@@ -610,27 +605,16 @@ Figures oneRun(QThread &thread, const Row &row, const QByteArray &bytes, const E
         settle(AfterBurstMs);
         const qint64 before = trimmedResidentBytes();
 
-        QElapsedTimer ticks;
-        qint64 lastTick = 0;
-        qint64 worstGap = 0;
-        QTimer tick;
-        tick.setInterval(10);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = ticks.nsecsElapsed();
-            worstGap = std::max(worstGap, now - lastTick);
-            lastTick = now;
-        });
-        ticks.start();
-        tick.start();
+        BenchHarness::StallWatch stalls;
         tap.start(expected);
         const qint64 cpuBefore = threadCpuNs();
         QMetaObject::invokeMethod(&outside, [&] { outside.burst(bytes, expected); }, Qt::BlockingQueuedConnection);
         const qint64 frames = expected.displayLines;
         f.complete = waitFor([&] { return outside.lines.load() >= frames; }, int(std::max<qint64>(120000, frames * 2)));
         f.cpuMs = double(threadCpuNs() - cpuBefore) / 1e6;
-        tick.stop();
+        stalls.stop();
         QMetaObject::invokeMethod(&outside, [&] { outside.stop(); }, Qt::BlockingQueuedConnection);
-        f.stallMs = double(worstGap) / 1e6;
+        f.stallMs = stalls.longestMs();
         f.replyMs = double(outside.worstReplyNs.load()) / 1e6;
         f.totalMs = double(outside.lastLineNs.load()) / 1e6;
         settle(AfterBurstMs);

@@ -268,12 +268,7 @@ Figures oneRun(const Row &row, const QString &folder, int floodSeconds)
 
     SilentMessageBox boxes{SilentMessageBox::OnMessage::Print};
     QTemporaryDir settingsDir;
-    Program::Seams seams;
-    seams.programFolder = folder;
-    seams.settingsFile = QDir(settingsDir.path()).filePath(QStringLiteral("settings.ini"));
-    seams.messages = &boxes;
-    seams.trayAvailable = false;
-    seams.remotePorts = RemoteAccess::Ports{QHostAddress::LocalHost, 0, 0, 0};
+    const Program::Seams seams = BenchHarness::seams(folder, settingsDir.path(), &boxes);
     {
         Program program(seams);
         ProgramSettings &s = program.settings();
@@ -301,19 +296,8 @@ Figures oneRun(const Row &row, const QString &folder, int floodSeconds)
 
         // What the window's thread sees, from a timer of its own: it runs inside the sends' waits.
         const LinkState &link = program.state().link;
-        QElapsedTimer ticks;
-        qint64 lastTick = 0;
-        qint64 worstGap = 0;
-        QTimer tick;
-        tick.setInterval(10);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = ticks.nsecsElapsed();
-            worstGap = std::max(worstGap, now - lastTick);
-            lastTick = now;
-            f.longestPending = std::max(f.longestPending, link.FramePendenti.size());
-        });
-        ticks.start();
-        tick.start();
+        BenchHarness::StallWatch stalls(
+            [&] { f.longestPending = std::max(f.longestPending, link.FramePendenti.size()); });
 
         if (row.frames > 0) {
             client.start();
@@ -351,8 +335,8 @@ Figures oneRun(const Row &row, const QString &folder, int floodSeconds)
             f.probesFailed = prober.policyFailed + prober.snapshotFailed;
             f.growthMiB = double(prober.peakBytes.load() - before) / MiB;
         }
-        tick.stop();
-        f.stallMs = double(worstGap) / 1e6;
+        stalls.stop();
+        f.stallMs = stalls.longestMs();
         program.state().InChiusura = true;
     }
     QMetaObject::invokeMethod(&holder, [&] {

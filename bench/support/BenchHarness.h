@@ -3,6 +3,9 @@
 // What the benchmarks that run the whole program share: waits that sleep between events, the
 // process's resident size, the program folder's files, and the figures' line.
 
+#include "app/Program.h"
+#include "remote/RemoteAccess.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,8 +15,11 @@
 #include <QString>
 #include <QTimer>
 
+#include <QHostAddress>
+
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 #include <vector>
 
@@ -72,5 +78,47 @@ inline void report(const char *what, std::vector<double> v, const char *unit, co
                 v.front(), v.back(), qPrintable(command));
     std::fflush(stdout);
 }
+
+// The program's seams for a bench: its own folders, message boxes that print, no tray, and the
+// remote services on loopback ports of the system's choosing.
+inline Program::Seams seams(const QString &programFolder, const QString &settingsFolder, MessageBoxService *messages)
+{
+    Program::Seams s;
+    s.programFolder = programFolder;
+    s.settingsFile = QDir(settingsFolder).filePath(QStringLiteral("settings.ini"));
+    s.messages = messages;
+    s.trayAvailable = false;
+    s.remotePorts = RemoteAccess::Ports{QHostAddress::LocalHost, 0, 0, 0};
+    return s;
+}
+
+// The window thread's longest stall, seen from a 10 ms timer of its own: it runs inside the
+// program's waits as well. `onTick` is read on every tick.
+class StallWatch
+{
+public:
+    explicit StallWatch(std::function<void()> onTick = {}) : m_onTick(std::move(onTick))
+    {
+        m_tick.setInterval(10);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_worst = std::max(m_worst, now - m_last);
+            m_last = now;
+            if (m_onTick)
+                m_onTick();
+        });
+        m_clock.start();
+        m_tick.start();
+    }
+    void stop() { m_tick.stop(); }
+    double longestMs() const { return double(m_worst) / 1e6; }
+
+private:
+    std::function<void()> m_onTick;
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_worst = 0;
+};
 
 } // namespace BenchHarness
