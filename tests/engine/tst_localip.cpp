@@ -46,16 +46,16 @@ void TestLocalIP::noticeText_data()
 
     const QString english = QStringLiteral("The gateway asks for its OPEN password (or allow IP \\ip on the gateway)");
     const QString italian = QStringLiteral("Il gateway chiede la password OPEN (oppure abilita l'IP \\ip sul gateway)");
-    QTest::newRow("english, address") << english << "192.168.1.20"
-                                      << "The gateway asks for its OPEN password (or allow IP 192.168.1.20 on the gateway)";
+    QTest::newRow("english, address") << english << "127.0.0.20"
+                                      << "The gateway asks for its OPEN password (or allow IP 127.0.0.20 on the gateway)";
     QTest::newRow("english, no address") << english << ""
                                          << "The gateway asks for its OPEN password (or allow IP on the gateway)";
-    QTest::newRow("italian, address") << italian << "10.0.0.7"
-                                      << "Il gateway chiede la password OPEN (oppure abilita l'IP 10.0.0.7 sul gateway)";
+    QTest::newRow("italian, address") << italian << "127.0.0.7"
+                                      << "Il gateway chiede la password OPEN (oppure abilita l'IP 127.0.0.7 sul gateway)";
     QTest::newRow("italian, no address") << italian << ""
                                          << "Il gateway chiede la password OPEN (oppure abilita l'IP sul gateway)";
-    QTest::newRow("twice, in brackets, address") << "Allow \\ip on the gateway (\\ip)" << "10.0.0.7"
-                                                 << "Allow 10.0.0.7 on the gateway (10.0.0.7)";
+    QTest::newRow("twice, in brackets, address") << "Allow \\ip on the gateway (\\ip)" << "127.0.0.7"
+                                                 << "Allow 127.0.0.7 on the gateway (127.0.0.7)";
     QTest::newRow("twice, in brackets, no address") << "Allow \\ip on the gateway (\\ip)" << ""
                                                     << "Allow on the gateway";
     QTest::newRow("no placeholder") << "Password needed" << "" << "Password needed";
