@@ -9,6 +9,8 @@
 #include "shell/services/TopLevelWindows.h"
 #include "engine/model/WindowNames.h"
 
+#include <algorithm>
+
 #include <utility>
 
 DeviceHost::DeviceHost()
@@ -123,12 +125,12 @@ void DeviceHost::pZona(QWidget *probe, int zone)
 
 void DeviceHost::applyTexts()
 {
-    for (const QPointer<QWidget> &w : std::as_const(m_loaded))
+    const auto apply = [](const QPointer<QWidget> &w) {
         if (auto *texted = dynamic_cast<TextedWindow *>(w.data()))
             texted->applyTexts();
-    for (const QPointer<QWidget> &w : m_probes)
-        if (auto *texted = dynamic_cast<TextedWindow *>(w.data()))
-            texted->applyTexts();
+    };
+    std::for_each(m_loaded.cbegin(), m_loaded.cend(), apply);
+    std::for_each(m_probes.cbegin(), m_probes.cend(), apply);
 }
 
 ProbeDisplay *DeviceHost::probe(int zone) const

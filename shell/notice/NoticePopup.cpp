@@ -2,6 +2,7 @@
 
 #include "engine/model/EngineState.h"
 #include "shell/notice/FrmMsg.h"
+#include "shell/notice/NoticeCorner.h"
 #include "shell/icons/ImageList.h"
 #include "shell/main/ShellOptions.h"
 #include "shell/services/TopLevelWindows.h"
@@ -191,7 +192,7 @@ QPointF NoticePopup::placeTwips(const ShellOptions &options)
                        (area.y() + area.height() - FrmMsg::Height) * TwipsPerPixel);
     // Never over the task bar or a panel: within the work area, the slide's last pixel row
     // above the place included.
-    const int topRow = area.y() + (options.OpzFx == 1 ? 1 : 0);
+    const int topRow = area.y() + (options.OpzFx == 1 ? NoticeCorner::SlideRow : 0);
     const int x = std::clamp(at.x(), area.x(), std::max(area.x(), area.x() + area.width() - FrmMsg::Width));
     const int y = std::clamp(at.y(), topRow, std::max(topRow, area.y() + area.height() - FrmMsg::Height));
     return QPointF(x == at.x() ? left : double(x * TwipsPerPixel), y == at.y() ? options.MsgPosY : y * TwipsPerPixel);
